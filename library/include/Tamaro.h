@@ -1,0 +1,177 @@
+/*
+ * Tamaro: reading, writing and checksumming Virtual Boy ROM images.
+ *
+ * Every export has C linkage and is bound by name at run time. The library keeps
+ * no state between calls, raises nothing across this boundary and reports every
+ * outcome as a status or a result value. Buffers belong to the caller and are
+ * only borrowed for the length of one call, except the byte strings that
+ * LoadVbRom2 and GetVbRomChecksum return, which the caller releases with
+ * FreeVbRomString.
+ */
+#ifndef TAMARO_H
+#define TAMARO_H
+
+#include <stdint.h>
+
+#ifdef _WIN32
+#  include <windows.h>
+#  include <oleauto.h>
+#  ifdef TAMARO_BUILDING_LIBRARY
+#    define TAMARO_API __declspec(dllexport)
+#  else
+#    define TAMARO_API __declspec(dllimport)
+#  endif
+#  define TAMARO_CALL __stdcall
+#else
+#  define TAMARO_API __attribute__((visibility("default")))
+#  define TAMARO_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Statuses --------------------------------------------------------- */
+
+/* Result of LoadVbRom, and what LoadVbRom2 stores in its status. */
+typedef int16_t TamaroLoadStatus;
+enum {
+    LoadOk = 0,          /* read, and it looks like a Virtual Boy image */
+    LoadOpenFailed = 1,  /* cannot be opened, or is not a regular file */
+    LoadEmpty = 2,       /* zero bytes long, or missing in a folder that exists */
+    LoadTooSmall = 3,    /* 1 to 544 bytes: too short to hold a header */
+    LoadReadFailed = 4,  /* an input/output error, or too long for the caller's buffer */
+    LoadBadReserved = 5  /* one of the first four reserved header bytes is not zero */
+};
+
+/* Result of SaveVbRom. */
+typedef int16_t TamaroSaveStatus;
+enum {
+    SaveOk = 0,          /* every byte was written and flushed */
+    SaveOpenFailed = 1,  /* the file cannot be created or opened for writing */
+    SaveWriteFailed = 2  /* writing, flushing or replacing the file failed */
+};
+
+/* ---- Sizes -------------------------------------------------------------- */
+
+/* The largest image LoadVbRom writes into a caller's buffer: 32 Mbit. */
+#define TAMARO_ROM_CAPACITY 0x400000
+/* The 32-byte header starts this many bytes before the end of the image. */
+#define TAMARO_HEADER_FROM_END 0x220
+/* Words in a display picture buffer: one per pixel of a 384 x 224 screen. */
+#define TAMARO_PICTURE_WORDS 86016
+
+/* ---- Byte strings --------------------------------------------------------- */
+
+/*
+ * A byte string made by the library. On Windows it is an OLE Automation BSTR
+ * made with SysAllocStringByteLen. Elsewhere the pointer addresses the first
+ * data byte; a 32-bit unsigned length lies in the four bytes in front of it, and a
+ * NUL follows the last data byte. Release it with FreeVbRomString.
+ */
+#ifdef _WIN32
+typedef BSTR TamaroByteString;
+#else
+typedef char *TamaroByteString;
+#endif
+
+/* Number of data bytes in a byte string made by the library; 0 for null. */
+TAMARO_API uint32_t TAMARO_CALL VbRomStringLength(TamaroByteString string);
+
+/* Releases a byte string made by the library. Null is allowed and does nothing. */
+TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string);
+
+/* ---- File access ------------------------------------------------------------ */
+
+/*
+ * Reads the file at path (NUL-terminated, in the platform's file-name encoding)
+ * into buffer, which must have room for TAMARO_ROM_CAPACITY bytes. On success
+ * *length receives the file length and the result is LoadOk. On every failure
+ * *length is 1 and buffer[0] is 0. A file longer than TAMARO_ROM_CAPACITY gives
+ * LoadReadFailed before any byte is written. Never creates a file.
+ */
+TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buffer, int32_t *length);
+
+/*
+ * Like LoadVbRom, without a caller buffer and without a size limit: returns a new
+ * byte string holding the whole file, or null on every failure. *status receives
+ * the load status; LoadReadFailed also when the memory cannot be had.
+ */
+TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status);
+
+/*
+ * Writes bytes 0 to length - 1 of buffer to path. The old file is replaced only
+ * once the new contents are completely on disk; on any failure it is left as it
+ * was and no temporary file remains.
+ */
+TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length);
+
+/* ---- Checksum ------------------------------------------------------------------- */
+
+/*
+ * The identification checksum of an image held in memory: 8 upper-case hex
+ * digits in a new byte string. The low 8 bits of flag select whether the 32 header
+ * bytes count (nonzero) or are left out (zero). A length of 0 or less gives
+ * "00000000". Reads data[0 .. length - 1] only.
+ */
+TAMARO_API TamaroByteString TAMARO_CALL GetVbRomChecksum(const uint8_t *data, int32_t length, int32_t flag);
+
+/* ---- Tiles and display ---------------------------------------------------------------- */
+
+/* Reverses the bits within each half of every byte of buffer[0 .. length - 1], in place. */
+TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t length);
+
+#ifdef _WIN32
+typedef SAFEARRAY TamaroPicture;
+#else
+/* The picture buffer of the display entry points: where to write, and how many
+ * 32-bit words there is room for. */
+typedef struct TamaroPicture {
+    uint32_t *data;
+    int32_t words;
+} TamaroPicture;
+#endif
+
+/*
+ * With a nonzero twelfth argument, shows the message "At least it exists." with
+ * an empty title and an OK button and returns the box's answer; otherwise 0.
+ */
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles32(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                                int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                                int32_t a11, int32_t a12);
+
+/*
+ * Fill the caller's picture (passed by reference: the address of a pointer to
+ * its descriptor). A picture with room for fewer than TAMARO_PICTURE_WORDS words
+ * is refused and nothing is written. DisplayVbTiles24 repeats arguments 9, 8, 7
+ * and 6; the other four fill every word with 0x00FF0000.
+ */
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles24(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                                int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                                int32_t a11, TamaroPicture **picture);
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles16(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                                int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                                int32_t a11, TamaroPicture **picture);
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles15(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                                int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                                int32_t a11, TamaroPicture **picture);
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles8(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                               int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                               int32_t a11, TamaroPicture **picture);
+TAMARO_API int32_t TAMARO_CALL DisplayVbTiles4(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                                               int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
+                                               int32_t a11, TamaroPicture **picture);
+
+/*
+ * Where DisplayVbTiles32 sends its message on platforms without MessageBoxA.
+ * The hook receives the text and the title and returns the answer (1 for OK).
+ * Without a hook the text goes to standard error and the answer is 1.
+ */
+typedef int32_t (*TamaroMessageHook)(const char *text, const char *title);
+TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAMARO_H */

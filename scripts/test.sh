@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the suite plainly, the suite again with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# fixed number of runs. Benchmarks are built, not run (see bench/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+
+# Tests never touch the user's own settings or files.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
+export XDG_CACHE_HOME="$scratch/home/.cache" TMPDIR="$scratch/tmp"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+total=0
+
+run_suite() {
+  local dir=$1
+  shift
+  bash "$root/scripts/build.sh" "$dir" "$@"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  total=$((total + $(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: *//p')))
+}
+
+echo "== Plain build"
+run_suite "$root/build/test-plain"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+run_suite "$root/build/test-sanitize" -DTAMARO_SANITIZE=ON -DTAMARO_BUILD_BENCH=OFF
+
+echo "== Fuzz targets"
+bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAMARO_FUZZ=ON -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF
+runs=${TAMARO_FUZZ_RUNS:-20000}
+for target in "$root"/build/fuzz/bin/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus=()
+  [ -d "$root/fuzz/corpus/$name" ] && corpus=("$root/fuzz/corpus/$name")
+  echo "-- $name: $runs runs"
+  "$target" -runs="$runs" -seed=1 "${corpus[@]}" 2>"$scratch/$name.log" || { cat "$scratch/$name.log"; exit 1; }
+  tail -n 1 "$scratch/$name.log"
+  total=$((total + 1))
+done
+
+echo "All test runs: $total passed, 0 failed"
