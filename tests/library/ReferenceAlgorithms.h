@@ -11,12 +11,21 @@
 
 namespace tamaro_test {
 
+// The fuzz targets' instrumentation of these 0x80000-read loops would only slow
+// them down: they are not what is being explored, and the library's own reads
+// stay checked.
+#if defined(__clang__) && __clang_major__ >= 13
+#  define TAMARO_TEST_NO_COVERAGE __attribute__((no_sanitize("coverage", "address", "undefined")))
+#else
+#  define TAMARO_TEST_NO_COVERAGE
+#endif
+
 // The checksum total, read by read: every block of 0x80000 bytes costs exactly
 // 0x80000 reads, a short last block being read round and round from its own
 // start; with the low 8 bits of flag zero, a read inside the 32-byte header
 // window [length - 544, length - 513] adds nothing. Eight accumulators take the
 // block sums, each into the first one still holding 0; the total is their sum.
-inline uint32_t referenceChecksum(const uint8_t *data, int64_t length, int32_t flag)
+TAMARO_TEST_NO_COVERAGE inline uint32_t referenceChecksum(const uint8_t *data, int64_t length, int32_t flag)
 {
     constexpr int64_t blockReads = 0x80000;
     uint32_t accumulators[8] = {};
@@ -28,13 +37,16 @@ inline uint32_t referenceChecksum(const uint8_t *data, int64_t length, int32_t f
     for (int64_t start = 0; start < length; start += blockReads) {
         const int64_t r = std::min(blockReads, length - start);
         uint32_t sum = 0;
-        int64_t inBlock = 0; // k mod r for the k-th read
-        for (int64_t k = 0; k < blockReads; ++k) {
-            const int64_t offset = start + inBlock;
-            if (headerCounts || offset < headerFirst || offset > headerLast)
-                sum += data[offset];
-            if (++inBlock == r)
-                inBlock = 0;
+        // The k-th read takes offset start + (k mod r): round after round
+        // through the block, the last round cut short at 0x80000 reads.
+        for (int64_t reads = 0; reads < blockReads;) {
+            const int64_t round = std::min(r, blockReads - reads);
+            for (int64_t k = 0; k < round; ++k) {
+                const int64_t offset = start + k;
+                if (headerCounts || offset < headerFirst || offset > headerLast)
+                    sum += data[offset];
+            }
+            reads += round;
         }
         for (uint32_t &accumulator : accumulators) {
             if (accumulator == 0) {
