@@ -32,7 +32,7 @@ TEST(FlipVbRomTiles, KnownBytes)
 }
 
 // Every byte value, in buffers of lengths that end in every way the bytes can
-// be taken (16 at a time, 8 at a time, one at a time), starting at an odd
+// be taken (32, 16 or 8 at a time, one at a time), starting at an odd
 // address, with guard bytes on both sides that must stay untouched.
 TEST(FlipVbRomTiles, EveryByteEveryLengthAndTwiceRestores)
 {
@@ -40,7 +40,7 @@ TEST(FlipVbRomTiles, EveryByteEveryLengthAndTwiceRestores)
     ASSERT_TRUE(flip);
     constexpr size_t guard = 19;
     constexpr uint8_t guardByte = 0xA5; // a value that changes when flipped
-    for (const int32_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 256, 4096 + 37}) {
+    for (const int32_t length : {1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 59, 256, 4096 + 37}) {
         SCOPED_TRACE("length " + std::to_string(length));
         std::vector<uint8_t> buffer(guard + length + guard, guardByte);
         for (int32_t i = 0; i < length; ++i)
