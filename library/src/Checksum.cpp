@@ -62,7 +62,6 @@ uint64_t sumBytes(const uint8_t *bytes, std::size_t size)
     return total;
 }
 
-
 constexpr int64_t blockReads = 0x80000;     // reads per block, and the size of a full block
 constexpr int64_t headerFromEnd = TAMARO_HEADER_FROM_END;
 constexpr int64_t headerSize = 32;
@@ -108,7 +107,7 @@ uint32_t checksumTotal(const uint8_t *data, int32_t length, int32_t flag)
         const int64_t r = std::min(blockReads, size - start);
         const uint64_t sum = leaveOutHeader
             ? blockSum(data + start, r, headerFirst - start, headerLast - start)
-            : blockSum(data + start, r, 1, 0);
+            : blockSum(data + start, r, 1, 0); // an empty range: nothing left out
         if (sum != 0) {
             total += sum;
             ++counted;
