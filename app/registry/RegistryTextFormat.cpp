@@ -198,7 +198,10 @@ void appendKey(QByteArray &out, const RegistryKeyNode &key, const QByteArray &pa
 {
     if (!key.hasPersistentContent())
         return;
-    if (!key.synthetic) {
+    bool ownValues = false;
+    for (const RegistryValue &value : key.values())
+        ownValues = ownValues || !value.synthetic;
+    if (!key.synthetic || ownValues) {
         out.append("\n[");
         out.append(path);
         out.append("]\n");
