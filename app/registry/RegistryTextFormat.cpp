@@ -373,8 +373,9 @@ bool parseKeyLine(QByteArrayView inner, RegistryTree &tree, QSet<const RegistryK
             name.append(static_cast<char>(high * 16 + low));
             j += 2;
         }
-        if (name.isEmpty() || name.size() > RegistryTree::MaxKeyNameLength || name.contains('\0')) {
-            reason = QStringLiteral("a key name is empty, too long or holds a NUL byte");
+        if (name.isEmpty() || name.size() > RegistryTree::MaxKeyNameLength || name.contains('\0')
+            || name.contains('\\')) {
+            reason = QStringLiteral("a key name is empty, too long, or holds a NUL byte or a backslash");
             return false;
         }
         RegistryKeyNode *next = key->subkey(name);

@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"DwordTooLong", signature + readable + "\"v\"=dword:123456789\n"},
                       DamagedCase{"TrailingText", signature + readable + "\"v\"=dword:1 2\n"},
                       DamagedCase{"EmptyKeyName", signature + readable + "[HKEY_USERS\\a\\\\b]\n"},
+                      DamagedCase{"BackslashInKeyName", signature + readable + "[HKEY_USERS\\a%5cb]\n"},
                       DamagedCase{"StrayLine", signature + readable + "kept=old\n"},
                       DamagedCase{"Binary", signature + readable + QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
