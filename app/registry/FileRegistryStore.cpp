@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -146,6 +147,9 @@ void FileRegistryStore::refresh()
         m_cached = true;
     };
 
+    // A file that is there but cannot be opened or examined.
+    const FileIdentity unreadable{true, 0, 0, 0, 0, 0};
+
     if (m_path.isEmpty()) {
         if (!m_cached)
             startEmpty(false, FileIdentity{});
@@ -161,19 +165,18 @@ void FileRegistryStore::refresh()
             return;
         }
         // There is a file, but it cannot be read: it is not ours to replace.
+        // Each call tries again; the warning comes once.
         const int error = errno;
-        if (!m_cached || !m_damaged)
+        if (!(m_cached && m_damaged && m_identity == unreadable))
             qWarning("The registry file %s cannot be opened (%s); it is left as it is.", nativePath.constData(),
                      strerror(error));
-        startEmpty(true, FileIdentity{true, 0, 0, 0, 0, 0});
-        m_cached = false; // try again next time
+        startEmpty(true, unreadable);
         return;
     }
 
     struct stat status{};
     if (::fstat(file.get(), &status) != 0) {
-        startEmpty(true, FileIdentity{true, 0, 0, 0, 0, 0});
-        m_cached = false;
+        startEmpty(true, unreadable);
         return;
     }
     const FileIdentity identity{true,
