@@ -345,27 +345,27 @@ private:
 bool parseKeyLine(QByteArrayView inner, RegistryTree &tree, QSet<const RegistryKeyNode *> &named,
                   RegistryKeyNode *&current, QString &reason)
 {
-    const QList<QByteArray> parts = inner.toByteArray().split('\\');
-    const std::optional<int> root = RegistryTree::rootIndex(parts.first());
+    const QList<QByteArray> components = inner.toByteArray().split('\\');
+    const std::optional<int> root = RegistryTree::rootIndex(components.first());
     if (!root) {
         reason = QStringLiteral("unknown root key");
         return false;
     }
-    if (parts.size() - 1 > RegistryTree::MaxDepth) {
+    if (components.size() - 1 > RegistryTree::MaxDepth) {
         reason = QStringLiteral("the key lies too deep");
         return false;
     }
     RegistryKeyNode *key = &tree.root(*root);
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray &part = parts[i];
+    for (qsizetype i = 1; i < components.size(); ++i) {
+        const QByteArray &component = components[i];
         QByteArray name;
-        for (qsizetype j = 0; j < part.size(); ++j) {
-            if (part[j] != '%') {
-                name.append(part[j]);
+        for (qsizetype j = 0; j < component.size(); ++j) {
+            if (component[j] != '%') {
+                name.append(component[j]);
                 continue;
             }
-            const int high = j + 1 < part.size() ? hexValue(part[j + 1]) : -1;
-            const int low = j + 2 < part.size() ? hexValue(part[j + 2]) : -1;
+            const int high = j + 1 < component.size() ? hexValue(component[j + 1]) : -1;
+            const int low = j + 2 < component.size() ? hexValue(component[j + 2]) : -1;
             if (high < 0 || low < 0) {
                 reason = QStringLiteral("% in a key name needs two hex digits");
                 return false;
@@ -491,7 +491,7 @@ QByteArrayView trimmed(QByteArrayView line)
 
 bool RegistryTextFormat::parse(QByteArrayView text, RegistryTree &tree, QString *error)
 {
-    // A byte-order mark from a text editor is not part of the signature.
+    // A byte-order mark from a text editor is not component of the signature.
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
 
