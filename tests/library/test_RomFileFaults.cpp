@@ -102,6 +102,11 @@ struct ReadFaultCase
     Fault fault;
 };
 
+void PrintTo(const ReadFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class RomFileReadFault : public ::testing::TestWithParam<ReadFaultCase>
 {
 };
@@ -147,6 +152,11 @@ struct SaveFaultCase
     Fault fault;
     bool oldFile; // whether a file was there before the save
 };
+
+void PrintTo(const SaveFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class RomFileSaveFault : public ::testing::TestWithParam<SaveFaultCase>
 {

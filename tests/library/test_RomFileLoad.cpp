@@ -53,6 +53,11 @@ struct LoadCase
     TamaroLoadStatus expected2; // from LoadVbRom2
 };
 
+void PrintTo(const LoadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 std::string imageFile(const TempDir &dir, std::size_t length, std::size_t offsetFromEnd = 0, std::uint8_t value = 0)
 {
     Bytes image = makeImage(length);
