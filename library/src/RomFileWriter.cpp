@@ -239,17 +239,6 @@ int openRetrying(const char *path, int flags, mode_t mode = 0)
     return fd;
 }
 
-// Makes a completed rename survive a crash. The new file is complete whether
-// or not this works, so a failure here is not reported.
-void syncFolder(const std::string &folder)
-{
-    const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 RomFileWriter::~RomFileWriter()
@@ -292,8 +281,10 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
         return SaveWriteFailed;
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         return SaveWriteFailed;
+    // The new bytes were on disk before the rename, so whichever name the
+    // folder holds after a crash, it names a complete image. The folder itself
+    // is not flushed: that would cost a journal commit on every save.
     m_temporary.clear();
-    syncFolder(folder);
     return SaveOk;
 }
 
