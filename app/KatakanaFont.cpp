@@ -9,8 +9,9 @@ constexpr char16_t katakanaA = 0xFF71;
 
 QString findFamily()
 {
+    // Asking for the one font directly is cheap; listing every family is not.
     const QString preferred = QStringLiteral("IPAGothic");
-    if (QFontDatabase::hasFamily(preferred) && KatakanaFont::hasKatakana(preferred))
+    if (KatakanaFont::hasKatakana(preferred))
         return preferred;
     // Fonts that claim Japanese first; they are few, and nearly always the answer.
     for (const QString &family : QFontDatabase::families(QFontDatabase::Japanese)) {
@@ -31,7 +32,9 @@ bool KatakanaFont::hasKatakana(const QString &family)
     QFont font(family);
     font.setStyleStrategy(QFont::NoFontMerging);
     const QRawFont raw = QRawFont::fromFont(font);
-    return raw.isValid() && raw.familyName() == family && raw.supportsCharacter(QChar(katakanaA));
+    // A missing family resolves to some other font: only the family itself counts.
+    return raw.isValid() && raw.familyName().compare(family, Qt::CaseInsensitive) == 0
+           && raw.supportsCharacter(QChar(katakanaA));
 }
 
 QString KatakanaFont::family()

@@ -109,8 +109,10 @@ QAction *makeSeparator(QMenu *menu, const char *name)
 
 QIcon programIcon()
 {
+    // The sizes a title bar and a task switcher use; the desktop's own icon
+    // comes from the installed files.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/tamaro-header-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -323,13 +325,18 @@ bool frmMain::Form_Load()
     {
         const QSignalBlocker blockVersions(cmbVersion);
         const QSignalBlocker blockManufacturers(cmbManufacturer);
-        cmbVersion->clear();
+        QStringList versions;
+        versions.reserve(256);
         for (int version = 0; version <= 255; ++version)
-            cmbVersion->addItem(QStringLiteral("1.") + QString::number(version));
+            versions << QStringLiteral("1.") + QString::number(version);
+        cmbVersion->clear();
+        cmbVersion->addItems(versions);
         cmbVersion->setCurrentIndex(-1);
-        cmbManufacturer->clear();
+        QStringList makers;
         for (const ManufacturerRow &row : ManufacturerTable::rows())
-            cmbManufacturer->addItem(row.name.toString());
+            makers << row.name.toString();
+        cmbManufacturer->clear();
+        cmbManufacturer->addItems(makers);
         cmbManufacturer->setCurrentIndex(-1);
     }
 
