@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QSettings;
 
@@ -20,31 +21,63 @@ public:
     virtual void setItemVisible(int index, bool visible) = 0;
 };
 
+// The settings of the main window: the base directory, how many recent files are
+// kept, and the ten recent slots. They are read once (GetRegistry); the slots are
+// written back to the store at every change, and only the slots are ever written.
+//
+// Store layout: group "Settings", keys "Base Directory", "Recent ROMs Number" and
+// "Recent ROM #1" .. "Recent ROM #10", every value text. The store holds paths as
+// they are; the slots hold them in menu form, with every "&" doubled.
 class RecentFileList
 {
 public:
     static constexpr int SlotCount = 10;
+    static constexpr int16_t DefaultRecentCount = 4;
 
     // The store is the caller's (the program passes its per-user settings, tests a
     // file in a temporary folder); it must outlive the list.
     explicit RecentFileList(QSettings &store);
 
+    // The program's per-user settings store: organisation and application
+    // "Tamaro Utils", in the platform's native format (on Linux the file
+    // "Tamaro Utils/Tamaro Utils.conf" under the user's configuration folder).
+    static std::unique_ptr<QSettings> openUserStore();
+
+    // The base directory when the store has none: the user's home folder ("C:\" on Windows).
+    static QString defaultBaseDirectory();
+
+    // The submenu that ShowRecentFiles drives; none (nullptr) is allowed. Not owned.
     void setMenu(RecentMenu *menu) { m_menu = menu; }
 
+    // Reads the settings. A "Recent ROMs Number" that is not a whole number gives 4;
+    // one outside 0..10 is brought to the nearer end.
     void GetRegistry();
+    // Shows the slots in the submenu, empties the slots from RecentCount on and stores them.
     void ShowRecentFiles();
+    // Stores the ten slots, as plain paths.
     void SaveRecentFiles();
+    // Puts a plain path at the top of the list, stores and shows the list.
     void AddRecentFile(const QString &path);
+    // Takes a plain path out of the list, stores and shows the list (also when absent).
     void ForgetRecentFile(const QString &path);
+
+    // A stored path in menu form ("&" doubled) and back.
+    static QString toMenuForm(const QString &path);
+    static QString toPlainForm(const QString &entry);
 
     // The folder the file dialogs start in.
     QString BaseDirectory;
     // How many entries are kept and shown, 0 to 10.
-    int16_t RecentCount = 4;
+    int16_t RecentCount = DefaultRecentCount;
     // Slot 0 the most recent; paths in menu form ("&" doubled); empty when unused.
     std::array<QString, SlotCount> RecentFiles;
 
 private:
+    // RecentCount brought into 0..10, for indexing the slots.
+    int keptCount() const;
+    // The highest slot below keptCount() that holds entry exactly, or -1.
+    int findSlot(const QString &entry) const;
+
     QSettings &m_store;
     RecentMenu *m_menu = nullptr;
 };

@@ -40,8 +40,10 @@ runs=${TAMARO_FUZZ_RUNS:-20000}
 for target in "$root"/build/fuzz/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
-  corpus=()
-  [ -d "$root/fuzz/corpus/$name" ] && corpus=("$root/fuzz/corpus/$name")
+  # libFuzzer adds what it finds to its corpus folder: work on a copy, never the source tree.
+  mkdir -p "$scratch/corpus/$name"
+  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$scratch/corpus/$name/"
+  corpus=("$scratch/corpus/$name")
   echo "-- $name: $runs runs"
   "$target" -runs="$runs" -seed=1 "${corpus[@]}" 2>"$scratch/$name.log" || { cat "$scratch/$name.log"; exit 1; }
   tail -n 1 "$scratch/$name.log"
