@@ -350,12 +350,12 @@ bool frmMain::Form_Load()
     m_image.allocate();
     m_recent.ShowRecentFiles();
 
-    // 10. The folder the file dialogs start in; the home folder for this run when
-    // it has gone (the stored setting stays as it is).
+    // 10. The folder the file dialogs start in; the default one (the home folder)
+    // for this run when it has gone. The stored setting stays as it is.
     if (!QFileInfo::exists(m_recent.BaseDirectory)) {
         message(m_recent.BaseDirectory + QStringLiteral("\rPath does not exist.\rPlease verify the correct path was given."),
                 QStringLiteral("Invalid directory"), QMessageBox::Warning);
-        m_recent.BaseDirectory = QDir::homePath();
+        m_recent.BaseDirectory = RecentFileList::defaultBaseDirectory();
     }
 
     setWindowTitle(caption);

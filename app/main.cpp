@@ -1,22 +1,23 @@
 // Tamaro Header: starts the main window, or ends at once when start-up says so.
 #include "QtWindowDialogs.h"
+#include "RecentFileList.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QSettings>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamaro Header"));
     QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));
 
     // The per-user settings of "Tamaro Utils".
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamaro Utils"),
-                    QStringLiteral("Tamaro Utils"));
+    const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();
     QtWindowDialogs dialogs;
-    frmMain window(frmMain::defaultEnvironment(store, dialogs));
+    frmMain window(frmMain::defaultEnvironment(*store, dialogs));
     if (!window.Form_Load())
         return 1;
     window.show();
