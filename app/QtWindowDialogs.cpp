@@ -1,6 +1,5 @@
 #include "QtWindowDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
