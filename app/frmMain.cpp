@@ -67,6 +67,17 @@ void useButtonFace(QWidget *widget)
     widget->setPalette(palette);
 }
 
+// The design's places fit its 8-point font; where this system's font draws a
+// caption wider than its place, the caption gets a smaller size instead of being cut.
+void shrinkToFit(QWidget *widget, const QString &text, int room)
+{
+    QFont font = widget->font();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != widget->font())
+        widget->setFont(font);
+}
+
 template<typename Widget>
 Widget *makeControl(QWidget *parent, const char *name, const QRect &place)
 {
@@ -89,6 +100,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     auto *label = makeControl<QLabel>(parent, name, place);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
+    shrinkToFit(label, text, place.width());
     return label;
 }
 
@@ -202,6 +214,10 @@ void frmMain::CreateLayout()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    // The places and sizes were drawn for an 8-point dialog font.
+    QFont dialogFont = client->font();
+    dialogFont.setPointSizeF(8);
+    client->setFont(dialogFont);
     setCentralWidget(client);
 
     fraMbit = makeFrame(client, "fraMbit", QStringLiteral("ROM Size:"), twipsRect(120, 0, 3615, 525));
