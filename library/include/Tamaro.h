@@ -110,22 +110,36 @@ TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_
 
 /*
  * The identification checksum of an image held in memory: 8 upper-case hex
- * digits in a new byte string. The low 8 bits of flag select whether the 32 header
- * bytes count (nonzero) or are left out (zero). A length of 0 or less gives
- * "00000000". Reads data[0 .. length - 1] only.
+ * digits in a new byte string (null only when memory cannot be had). The low 8
+ * bits of flag select whether the 32 header bytes count (nonzero) or are left
+ * out (zero). A length of 0 or less, or null data, gives "00000000". Reads
+ * data[0 .. length - 1] only and never writes to it; safe to call from any
+ * number of threads at once.
+ *
+ * The value: every block of 0x80000 bytes gets a sum of 0x80000 byte reads; a
+ * shorter last block is read round and round from its own start until 0x80000
+ * reads are done. With the header left out, reads of the 32 bytes that start
+ * TAMARO_HEADER_FROM_END bytes before the end add nothing, on every round. The
+ * first eight block sums that are not zero are added up.
  */
 TAMARO_API TamaroByteString TAMARO_CALL GetVbRomChecksum(const uint8_t *data, int32_t length, int32_t flag);
 
 /* ---- Tiles and display ---------------------------------------------------------------- */
 
-/* Reverses the bits within each half of every byte of buffer[0 .. length - 1], in place. */
+/*
+ * Reverses the bits within each half of every byte of buffer[0 .. length - 1],
+ * in place (bit 7 <-> 4, 6 <-> 5, 3 <-> 0, 2 <-> 1): 0x80 becomes 0x10, 0x12
+ * becomes 0x84. Doing it twice restores the bytes. A length of 0 or less, or a
+ * null buffer, changes nothing.
+ */
 TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t length);
 
 #ifdef _WIN32
 typedef SAFEARRAY TamaroPicture;
 #else
 /* The picture buffer of the display entry points: where to write, and how many
- * 32-bit words there is room for. */
+ * 32-bit words there is room for. On Windows it is a one-dimensional SAFEARRAY
+ * of 4-byte elements. */
 typedef struct TamaroPicture {
     uint32_t *data;
     int32_t words;
@@ -134,17 +148,22 @@ typedef struct TamaroPicture {
 
 /*
  * With a nonzero twelfth argument, shows the message "At least it exists." with
- * an empty title and an OK button and returns the box's answer; otherwise 0.
+ * an empty title and an OK button and returns the box's answer; otherwise shows
+ * nothing and returns 0. Arguments 1 to 11 are not used.
  */
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles32(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                                                 int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
                                                 int32_t a11, int32_t a12);
 
 /*
- * Fill the caller's picture (passed by reference: the address of a pointer to
- * its descriptor). A picture with room for fewer than TAMARO_PICTURE_WORDS words
- * is refused and nothing is written. DisplayVbTiles24 repeats arguments 9, 8, 7
- * and 6; the other four fill every word with 0x00FF0000.
+ * Fill the first TAMARO_PICTURE_WORDS words of the caller's picture (passed by
+ * reference: the address of a pointer to its descriptor) and return 0. A null
+ * reference, descriptor or data pointer, or a picture with room for fewer than
+ * TAMARO_PICTURE_WORDS words (on Windows: not one-dimensional, or elements not
+ * 4 bytes wide), is refused: nothing is written and the result is -1.
+ * DisplayVbTiles24 writes arguments 9, 8, 7 and 6 into every group of four
+ * words; DisplayVbTiles16, 15, 8 and 4 are one entry point under four names
+ * and write 0x00FF0000 (red) into every word. Arguments not named are not used.
  */
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles24(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                                                 int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
@@ -165,7 +184,8 @@ TAMARO_API int32_t TAMARO_CALL DisplayVbTiles4(int32_t a1, int32_t a2, int32_t a
 /*
  * Where DisplayVbTiles32 sends its message on platforms without MessageBoxA.
  * The hook receives the text and the title and returns the answer (1 for OK).
- * Without a hook the text goes to standard error and the answer is 1.
+ * Without a hook (null, the start) the text goes to standard error as one line
+ * and the answer is 1. May be set from any thread; Windows ignores it.
  */
 typedef int32_t (*TamaroMessageHook)(const char *text, const char *title);
 TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook);
