@@ -617,12 +617,21 @@ void frmMain::lblTitle_Change()
 {
     const QString reading = TitleToRomajiText(lblTitle->text());
     lblTitle->setToolTip(reading);
-    setWindowTitle(caption + QStringLiteral(" - [") + reading + QStringLiteral("]"));
+    setCaptionWith(reading);
 }
 
 void frmMain::setLoadedCaption()
 {
-    setWindowTitle(caption + QStringLiteral(" - [") + TitleToRomajiText(lblTitle->text()) + QStringLiteral("]"));
+    setCaptionWith(TitleToRomajiText(lblTitle->text()));
+}
+
+void frmMain::setCaptionWith(const QString &reading)
+{
+    QString text = caption + QStringLiteral(" - [") + reading + QStringLiteral("]");
+    // Qt reads "[*]" in a window title as the place of its "modified" mark;
+    // doubled, it shows as itself.
+    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(text);
 }
 
 void frmMain::cmbManufacturer_Click()

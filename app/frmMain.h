@@ -150,6 +150,8 @@ private:
     bool question(const QString &text, const QString &title, QMessageBox::Icon icon = QMessageBox::Question);
     void showLibraryError(const RomLibraryError &error);
 
+    // "Tamaro Header - [" + reading + "]", as the title bar shows it.
+    void setCaptionWith(const QString &reading);
     void setLoadedCaption();
     void setImageControlsEnabled(bool enabled);
     // Copies the four fields into the header inside the image; false (after a

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
+#include <QWindow>
 
 class TestEdit : public QObject
 {
@@ -57,7 +58,7 @@ private slots:
     void menuShortcutsWinInTheBoxes();
     void titleReading_data();
     void titleReading();
-    void titleToolTipIsNeverMarkup();
+    void titleIsShownAsItIs();
 };
 
 void TestEdit::typingUpperCasesAndSelectsTheRow()
@@ -220,7 +221,7 @@ void TestEdit::titleReading()
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [") + reading + QStringLiteral("]"));
 }
 
-void TestEdit::titleToolTipIsNeverMarkup()
+void TestEdit::titleIsShownAsItIs()
 {
     MainWindowFixture f;
     openBlank(f);
@@ -236,6 +237,12 @@ void TestEdit::titleToolTipIsNeverMarkup()
     QTRY_VERIFY(QToolTip::isVisible());
     QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;HI&lt;/b&gt; &amp; &lt;i&gt;")));
     QToolTip::hideText();
+
+    // Nor is "[*]" the window's "modified" mark: the title bar shows the reading as it is.
+    window.setTitle(QStringLiteral("A[*]B"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
+    window.setTitle(QStringLiteral("*]"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
 }
 
 QTEST_MAIN(TestEdit)
