@@ -14,6 +14,7 @@
 #include "WindowDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -72,10 +76,16 @@ void useButtonFace(QWidget *widget)
 void shrinkToFit(QWidget *widget, const QString &text, int room)
 {
     QFont font = widget->font();
+    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    if (wide <= room || room <= 0)
+        return;
+    // Straight to the size that fits (each size tried costs a font of its own),
+    // in half points, never below 6 points.
+    qreal size = std::floor(2 * font.pointSizeF() * room / wide) / 2;
+    font.setPointSizeF(std::max<qreal>(6, size));
     while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    if (font != widget->font())
-        widget->setFont(font);
+    widget->setFont(font);
 }
 
 template<typename Widget>
@@ -119,22 +129,23 @@ QAction *makeSeparator(QMenu *menu, const char *name)
     return separator;
 }
 
-QIcon programIcon()
-{
-    // The sizes a title bar and a task switcher use; the desktop's own icon
-    // comes from the installed files.
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/tamaro-header-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
 } // namespace
 
 // The pictures live in the program's library; make sure they are linked in.
 static void initResources()
 {
     Q_INIT_RESOURCE(tamaro);
+}
+
+QIcon frmMain::programIcon()
+{
+    initResources();
+    // The sizes a title bar and a task switcher use; the desktop's own icon
+    // comes from the installed files.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/tamaro-header-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs)
@@ -159,7 +170,9 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(caption);
-    setWindowIcon(programIcon());
+    // The program's icon is every window's (the program sets it at its start).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(programIcon());
     // A fixed single border: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

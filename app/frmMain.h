@@ -8,6 +8,7 @@
 #include "RomImage.h"
 #include "RomLibrary.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
@@ -45,6 +46,9 @@ public:
         // Whether a font with the half-width katakana is installed.
         std::function<bool()> katakanaFontInstalled;
     };
+    // The program's icon, drawn for the sizes of title bars and task switchers.
+    static QIcon programIcon();
+
     // The program's own: GetAppDir(), GetFontDir() and the installed fonts.
     static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs);
 

@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
     QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));
+    QApplication::setWindowIcon(frmMain::programIcon());
 
     // The per-user settings of "Tamaro Utils".
     const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();

@@ -69,6 +69,9 @@ int startUpOnce(const QString &which, const QString &folder)
     store.sync();
     SilentDialogs dialogs;
     const frmMain::Environment environment = frmMain::defaultEnvironment(store, dialogs);
+    // As the program does at its start, before it creates the window.
+    if (which != QLatin1String("floor"))
+        QApplication::setWindowIcon(frmMain::programIcon());
 
     QElapsedTimer timer;
     timer.start();
@@ -111,13 +114,26 @@ int main(int argc, char *argv[])
         return startUpOnce(arguments[2], arguments[3]);
 
     QTemporaryDir dir;
+    // The settings store is written (and flushed to disk) at every start-up; a
+    // store in memory shows the window's own work apart from the disk's.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/tamaro-bench-XXXXXX"));
     constexpr int rounds = 15;
-    std::vector<double> floorMs, startUpMs;
-    startUpInChild(QStringLiteral("window"), dir.path()); // the first run fills the disk caches
-    for (int i = 0; i < rounds; ++i) {
-        floorMs.push_back(startUpInChild(QStringLiteral("floor"), dir.path()));
-        startUpMs.push_back(startUpInChild(QStringLiteral("window"), dir.path()));
-    }
+    const auto compare = [&](const QString &folder, const char *where) {
+        std::vector<double> floorMs, startUpMs;
+        startUpInChild(QStringLiteral("window"), folder); // the first run fills the caches
+        for (int i = 0; i < rounds; ++i) {
+            floorMs.push_back(startUpInChild(QStringLiteral("floor"), folder));
+            startUpMs.push_back(startUpInChild(QStringLiteral("window"), folder));
+        }
+        const double floorMedian = median(floorMs);
+        const double startUpMedian = median(startUpMs);
+        std::printf("start-up to first show (fresh process each, settings %s): frmMain %.2f ms, bare window with "
+                    "one menu %.2f ms (medians of %d); ratio %.2f (target <= 1.30)\n",
+                    where, startUpMedian, floorMedian, rounds, startUpMedian / floorMedian);
+    };
+    compare(dir.path(), "on disk");
+    if (memory.isValid())
+        compare(memory.path(), "in memory");
 
     // A 4 MiB image with a valid header, opened again and again in one window.
     QByteArray image(0x400000, '\x11');
@@ -128,30 +144,31 @@ int main(int argc, char *argv[])
         return 1;
     out.close();
 
-    QSettings store(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    SilentDialogs dialogs;
-    frmMain window(frmMain::defaultEnvironment(store, dialogs));
-    if (!window.Form_Load())
-        return 1;
-    showAndWait(window);
-    std::vector<double> openMs;
-    for (int i = 0; i < 50; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        window.OpenRom(file);
-        QCoreApplication::processEvents();
-        openMs.push_back(elapsedMs(timer));
-    }
-    if (window.windowTitle() != QStringLiteral("Tamaro Header - [BENCHMARK TITLE]")) {
-        std::fprintf(stderr, "the image did not open\n");
-        return 1;
-    }
-
-    const double floorMedian = median(floorMs);
-    const double startUpMedian = median(startUpMs);
-    std::printf("start-up to first show, fresh process each: frmMain %.2f ms median, bare window with one menu "
-                "%.2f ms median; ratio %.2f (target <= 1.30)\n",
-                startUpMedian, floorMedian, startUpMedian / floorMedian);
-    std::printf("OpenRom of a 4 MiB image until shown: %.2f ms median (target < 10 ms)\n", median(openMs));
+    // Each open stores the recent list, as every successful open does.
+    const auto openTimes = [&](const QString &folder, const char *where) {
+        QSettings store(folder + QStringLiteral("/open.ini"), QSettings::IniFormat);
+        SilentDialogs dialogs;
+        frmMain window(frmMain::defaultEnvironment(store, dialogs));
+        if (!window.Form_Load())
+            std::exit(1);
+        showAndWait(window);
+        std::vector<double> openMs;
+        for (int i = 0; i < 50; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            window.OpenRom(file);
+            QCoreApplication::processEvents();
+            openMs.push_back(elapsedMs(timer));
+        }
+        if (window.windowTitle() != QStringLiteral("Tamaro Header - [BENCHMARK TITLE]")) {
+            std::fprintf(stderr, "the image did not open\n");
+            std::exit(1);
+        }
+        std::printf("OpenRom of a 4 MiB image until shown (settings %s): %.2f ms median of 50 (target < 10 ms)\n",
+                    where, median(openMs));
+    };
+    openTimes(dir.path(), "on disk");
+    if (memory.isValid())
+        openTimes(memory.path(), "in memory");
     return 0;
 }
