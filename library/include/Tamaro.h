@@ -87,22 +87,55 @@ TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string);
  * Reads the file at path (NUL-terminated, in the platform's file-name encoding)
  * into buffer, which must have room for TAMARO_ROM_CAPACITY bytes. On success
  * *length receives the file length and the result is LoadOk. On every failure
- * *length is 1 and buffer[0] is 0. A file longer than TAMARO_ROM_CAPACITY gives
- * LoadReadFailed before any byte is written. Never creates a file.
+ * *length is 1 and buffer[0] is 0 (other bytes may hold what was read: a file
+ * refused with LoadBadReserved is in the buffer from byte 1 on).
+ *
+ * Never creates a file and never waits on one that is not a regular file:
+ * - LoadOpenFailed: path is missing, names a folder, a device, a FIFO or a file
+ *   in a folder that does not exist, or cannot be opened; a null buffer or
+ *   length also gives it (nothing is written through a null pointer).
+ * - LoadEmpty: the file has zero bytes, or does not exist in a folder that does.
+ * - LoadTooSmall: 1 to 544 bytes.
+ * - LoadReadFailed: an input/output error; a file that ends before the length
+ *   measured at opening (it shrank while being read); or a file longer than
+ *   TAMARO_ROM_CAPACITY, refused before any byte but buffer[0] is written.
+ * - LoadBadReserved: one of the bytes length - 524 to length - 521 is not zero.
  */
 TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buffer, int32_t *length);
 
 /*
- * Like LoadVbRom, without a caller buffer and without a size limit: returns a new
- * byte string holding the whole file, or null on every failure. *status receives
- * the load status; LoadReadFailed also when the memory cannot be had.
+ * Like LoadVbRom, without a caller buffer and without TAMARO_ROM_CAPACITY as a
+ * limit: returns a new byte string holding exactly the file's bytes (its
+ * VbRomStringLength is the file length), or null on every failure. *status
+ * receives the load status, with the same meanings as for LoadVbRom except that
+ * LoadReadFailed also stands for a file longer than 0x7FFFFFFF bytes or memory
+ * that cannot be had. A null status gives null and reads nothing.
  */
 TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status);
 
 /*
- * Writes bytes 0 to length - 1 of buffer to path. The old file is replaced only
- * once the new contents are completely on disk; on any failure it is left as it
- * was and no temporary file remains.
+ * Writes bytes 0 to length - 1 of buffer to path. The new bytes go to a
+ * temporary file in the same folder, which is flushed to disk and then renamed
+ * over the old file, so the old file is replaced only once the new contents are
+ * completely on disk. A symbolic link is written through to the file it names
+ * and stays a link; an existing file keeps its permission bits, a new one gets
+ * the usual ones for a new file (0666 less the umask).
+ * - SaveOk: every byte was written and flushed.
+ * - SaveOpenFailed: path is null, its folder does not exist, the file cannot be
+ *   created, or it exists but is read-only for us, a folder, or not a regular
+ *   file. Nothing is touched.
+ * - SaveWriteFailed: writing, flushing, closing or replacing failed; the old
+ *   file is left byte for byte as it was and no temporary file remains. Also a
+ *   negative length, or a null buffer with a positive length: nothing is
+ *   touched then.
+ * Only where the folder takes no new file but the file itself is writable is
+ * the file rewritten in place; a failure then (SaveWriteFailed) may leave it
+ * partly written.
+ *
+ * A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ,
+ * which ends the process unless the host ignores or handles that signal; the
+ * library does not change signal dispositions. With SIGXFSZ ignored such a
+ * write gives SaveWriteFailed.
  */
 TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length);
 
