@@ -154,7 +154,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.appDir = GetAppDir();
     environment.store = &store;
     environment.dialogs = &dialogs;
-    environment.fontDir = GetFontDir();
+    environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
     return environment;
 }
@@ -336,12 +336,13 @@ bool frmMain::Form_Load()
 
     // 2. The katakana font: the named file in the font folder, or any installed
     // font that draws the half-width katakana.
-    const bool fontFile = QFileInfo(m_environment.fontDir + QStringLiteral("MSGOKATA.TTF")).isFile();
+    const QString fontDir = m_environment.fontDir ? m_environment.fontDir() : QString();
+    const bool fontFile = QFileInfo(fontDir + QStringLiteral("MSGOKATA.TTF")).isFile();
     const bool fontInstalled = m_environment.katakanaFontInstalled && m_environment.katakanaFontInstalled();
     if (!fontFile && !fontInstalled) {
         message(QStringLiteral("Unable to find MSGOKATA.TTF font file.\r"
                                "Please copy MSGOKATA.TTF to the Fonts directory:\r")
-                    + m_environment.fontDir
+                    + fontDir
                     + QStringLiteral("\r"
                                      "\r"
                                      "Tamaro Header will continue, but it is suggested\r"

@@ -41,8 +41,9 @@ public:
         QSettings *store = nullptr;
         // Message boxes and file dialogs; must outlive the window.
         WindowDialogs *dialogs = nullptr;
-        // The font folder start-up looks in for "MSGOKATA.TTF" (empty: the current folder).
-        QString fontDir;
+        // The font folder start-up looks in for "MSGOKATA.TTF", with a trailing
+        // separator (empty: the current folder). Asked once, at the font check.
+        std::function<QString()> fontDir;
         // Whether a font with the half-width katakana is installed.
         std::function<bool()> katakanaFontInstalled;
     };

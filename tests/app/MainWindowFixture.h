@@ -40,8 +40,16 @@ public:
         // The dialogs start in the test folder.
         store->setValue(QStringLiteral("Settings/Base Directory"), dir.path());
         environment = frmMain::defaultEnvironment(*store, dialogs);
-        environment.fontDir = dir.filePath(QStringLiteral("fonts")) + QLatin1Char('/');
+        setFontDir(dir.filePath(QStringLiteral("fonts")) + QLatin1Char('/'));
         environment.katakanaFontInstalled = [] { return true; };
+    }
+
+    // The font folder start-up is told about.
+    QString fontDir;
+    void setFontDir(const QString &folder)
+    {
+        fontDir = folder;
+        environment.fontDir = [folder] { return folder; };
     }
 
     // Builds the window and runs start-up; the window is not shown.

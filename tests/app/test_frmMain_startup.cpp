@@ -70,7 +70,7 @@ void TestStartup::warningsComeInOrderAndStartUpGoesOn()
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].text, QStringLiteral("Unable to find MSGOKATA.TTF font file.\r"
                                            "Please copy MSGOKATA.TTF to the Fonts directory:\r")
-                                + f.environment.fontDir
+                                + f.fontDir
                                 + QStringLiteral("\r\r"
                                                  "Tamaro Header will continue, but it is suggested\r"
                                                  "that you install the font file to be able to successfully\r"
@@ -90,7 +90,7 @@ void TestStartup::warningsComeInOrderAndStartUpGoesOn()
 
     // No font folder at all: the folder line of the box is empty.
     MainWindowFixture noFolder;
-    noFolder.environment.fontDir.clear();
+    noFolder.setFontDir(QString());
     noFolder.environment.katakanaFontInstalled = [] { return false; };
     QVERIFY(noFolder.load());
     QVERIFY(noFolder.dialogs.requests.size() == 1);
@@ -102,7 +102,7 @@ void TestStartup::fontFileOrInstalledFontPassesTheFontCheck()
     // The named file in the font folder is enough...
     MainWindowFixture withFile;
     withFile.environment.katakanaFontInstalled = [] { return false; };
-    QVERIFY(QDir().mkpath(withFile.environment.fontDir));
+    QVERIFY(QDir().mkpath(withFile.fontDir));
     withFile.writeFile(QStringLiteral("fonts/MSGOKATA.TTF"), QByteArray("font"));
     QVERIFY(withFile.load());
     QVERIFY(withFile.dialogs.requests.isEmpty());
@@ -110,7 +110,7 @@ void TestStartup::fontFileOrInstalledFontPassesTheFontCheck()
     // ...and so is an installed font with the half-width katakana (this machine has one).
     MainWindowFixture installed;
     installed.environment = frmMain::defaultEnvironment(*installed.store, installed.dialogs);
-    installed.environment.fontDir = installed.path(QStringLiteral("nowhere/"));
+    installed.setFontDir(installed.path(QStringLiteral("nowhere/")));
     QVERIFY(installed.load());
     QVERIFY(installed.dialogs.requests.isEmpty());
 }
