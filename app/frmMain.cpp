@@ -324,7 +324,8 @@ void frmMain::ConnectLayout()
 
 bool frmMain::Form_Load()
 {
-    // 1. The library must lie in the program's directory.
+    // 1. The library must lie in the program's directory. The message names it
+    // "Tamaro.dll" on every platform: the texts stay as they were written.
     if (!QFileInfo(m_environment.appDir + RomLibrary::fileName()).isFile()) {
         message(QStringLiteral("Unable to find Tamaro.dll library file.\r"
                                "Please copy Tamaro.dll to the directory where this program is located.\r"
