@@ -1,11 +1,26 @@
+// Tamaro Header: starts the main window, or ends at once when start-up says so.
+#include "QtWindowDialogs.h"
+#include "RecentFileList.h"
+#include "frmMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QSettings>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tamaro Header"));
+    QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
+    QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));
+    QApplication::setWindowIcon(frmMain::programIcon());
+
+    // The per-user settings of "Tamaro Utils".
+    const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();
+    QtWindowDialogs dialogs;
+    frmMain window(frmMain::defaultEnvironment(*store, dialogs));
+    if (!window.Form_Load())
+        return 1;
     window.show();
     return app.exec();
 }

@@ -45,7 +45,7 @@ for target in "$root"/build/fuzz/bin/fuzz_*; do
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$scratch/corpus/$name/"
   corpus=("$scratch/corpus/$name")
   echo "-- $name: $runs runs"
-  "$target" -runs="$runs" -seed=1 "${corpus[@]}" 2>"$scratch/$name.log" || { cat "$scratch/$name.log"; exit 1; }
+  "$target" -runs="$runs" -seed=1 -artifact_prefix="$scratch/$name-" "${corpus[@]}" 2>"$scratch/$name.log" || { cat "$scratch/$name.log"; exit 1; }
   tail -n 1 "$scratch/$name.log"
   total=$((total + 1))
 done

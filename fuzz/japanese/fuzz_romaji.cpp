@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const QByteArrayView title(data, qsizetype(size));
 
     const QByteArray romaji = TitleToRomaji(title);
-    if (std::memcmp(before.data(), data, size) != 0)
+    if (size != 0 && std::memcmp(before.data(), data, size) != 0)
         std::abort(); // the caller's bytes changed
     if (romaji.size() > 3 * qsizetype(size))
         std::abort();

@@ -87,22 +87,55 @@ TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string);
  * Reads the file at path (NUL-terminated, in the platform's file-name encoding)
  * into buffer, which must have room for TAMARO_ROM_CAPACITY bytes. On success
  * *length receives the file length and the result is LoadOk. On every failure
- * *length is 1 and buffer[0] is 0. A file longer than TAMARO_ROM_CAPACITY gives
- * LoadReadFailed before any byte is written. Never creates a file.
+ * *length is 1 and buffer[0] is 0 (other bytes may hold what was read: a file
+ * refused with LoadBadReserved is in the buffer from byte 1 on).
+ *
+ * Never creates a file and never waits on one that is not a regular file:
+ * - LoadOpenFailed: path is missing, names a folder, a device, a FIFO or a file
+ *   in a folder that does not exist, or cannot be opened; a null buffer or
+ *   length also gives it (nothing is written through a null pointer).
+ * - LoadEmpty: the file has zero bytes, or does not exist in a folder that does.
+ * - LoadTooSmall: 1 to 544 bytes.
+ * - LoadReadFailed: an input/output error; a file that ends before the length
+ *   measured at opening (it shrank while being read); or a file longer than
+ *   TAMARO_ROM_CAPACITY, refused before any byte but buffer[0] is written.
+ * - LoadBadReserved: one of the bytes length - 524 to length - 521 is not zero.
  */
 TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buffer, int32_t *length);
 
 /*
- * Like LoadVbRom, without a caller buffer and without a size limit: returns a new
- * byte string holding the whole file, or null on every failure. *status receives
- * the load status; LoadReadFailed also when the memory cannot be had.
+ * Like LoadVbRom, without a caller buffer and without TAMARO_ROM_CAPACITY as a
+ * limit: returns a new byte string holding exactly the file's bytes (its
+ * VbRomStringLength is the file length), or null on every failure. *status
+ * receives the load status, with the same meanings as for LoadVbRom except that
+ * LoadReadFailed also stands for a file longer than 0x7FFFFFFF bytes or memory
+ * that cannot be had. A null status gives null and reads nothing.
  */
 TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status);
 
 /*
- * Writes bytes 0 to length - 1 of buffer to path. The old file is replaced only
- * once the new contents are completely on disk; on any failure it is left as it
- * was and no temporary file remains.
+ * Writes bytes 0 to length - 1 of buffer to path. The new bytes go to a
+ * temporary file in the same folder, which is flushed to disk and then renamed
+ * over the old file, so the old file is replaced only once the new contents are
+ * completely on disk. A symbolic link is written through to the file it names
+ * and stays a link; an existing file keeps its permission bits, a new one gets
+ * the usual ones for a new file (0666 less the umask).
+ * - SaveOk: every byte was written and flushed.
+ * - SaveOpenFailed: path is null, its folder does not exist, the file cannot be
+ *   created, or it exists but is read-only for us, a folder, or not a regular
+ *   file. Nothing is touched.
+ * - SaveWriteFailed: writing, flushing, closing or replacing failed; the old
+ *   file is left byte for byte as it was and no temporary file remains. Also a
+ *   negative length, or a null buffer with a positive length: nothing is
+ *   touched then.
+ * Only where the folder takes no new file but the file itself is writable is
+ * the file rewritten in place; a failure then (SaveWriteFailed) may leave it
+ * partly written.
+ *
+ * A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ,
+ * which ends the process unless the host ignores or handles that signal; the
+ * library does not change signal dispositions. With SIGXFSZ ignored such a
+ * write gives SaveWriteFailed.
  */
 TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length);
 
@@ -110,22 +143,36 @@ TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_
 
 /*
  * The identification checksum of an image held in memory: 8 upper-case hex
- * digits in a new byte string. The low 8 bits of flag select whether the 32 header
- * bytes count (nonzero) or are left out (zero). A length of 0 or less gives
- * "00000000". Reads data[0 .. length - 1] only.
+ * digits in a new byte string (null only when memory cannot be had). The low 8
+ * bits of flag select whether the 32 header bytes count (nonzero) or are left
+ * out (zero). A length of 0 or less, or null data, gives "00000000". Reads
+ * data[0 .. length - 1] only and never writes to it; safe to call from any
+ * number of threads at once.
+ *
+ * The value: every block of 0x80000 bytes gets a sum of 0x80000 byte reads; a
+ * shorter last block is read round and round from its own start until 0x80000
+ * reads are done. With the header left out, reads of the 32 bytes that start
+ * TAMARO_HEADER_FROM_END bytes before the end add nothing, on every round. The
+ * first eight block sums that are not zero are added up.
  */
 TAMARO_API TamaroByteString TAMARO_CALL GetVbRomChecksum(const uint8_t *data, int32_t length, int32_t flag);
 
 /* ---- Tiles and display ---------------------------------------------------------------- */
 
-/* Reverses the bits within each half of every byte of buffer[0 .. length - 1], in place. */
+/*
+ * Reverses the bits within each half of every byte of buffer[0 .. length - 1],
+ * in place (bit 7 <-> 4, 6 <-> 5, 3 <-> 0, 2 <-> 1): 0x80 becomes 0x10, 0x12
+ * becomes 0x84. Doing it twice restores the bytes. A length of 0 or less, or a
+ * null buffer, changes nothing.
+ */
 TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t length);
 
 #ifdef _WIN32
 typedef SAFEARRAY TamaroPicture;
 #else
 /* The picture buffer of the display entry points: where to write, and how many
- * 32-bit words there is room for. */
+ * 32-bit words there is room for. On Windows it is a one-dimensional SAFEARRAY
+ * of 4-byte elements. */
 typedef struct TamaroPicture {
     uint32_t *data;
     int32_t words;
@@ -134,17 +181,22 @@ typedef struct TamaroPicture {
 
 /*
  * With a nonzero twelfth argument, shows the message "At least it exists." with
- * an empty title and an OK button and returns the box's answer; otherwise 0.
+ * an empty title and an OK button and returns the box's answer; otherwise shows
+ * nothing and returns 0. Arguments 1 to 11 are not used.
  */
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles32(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                                                 int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
                                                 int32_t a11, int32_t a12);
 
 /*
- * Fill the caller's picture (passed by reference: the address of a pointer to
- * its descriptor). A picture with room for fewer than TAMARO_PICTURE_WORDS words
- * is refused and nothing is written. DisplayVbTiles24 repeats arguments 9, 8, 7
- * and 6; the other four fill every word with 0x00FF0000.
+ * Fill the first TAMARO_PICTURE_WORDS words of the caller's picture (passed by
+ * reference: the address of a pointer to its descriptor) and return 0. A null
+ * reference, descriptor or data pointer, or a picture with room for fewer than
+ * TAMARO_PICTURE_WORDS words (on Windows: not one-dimensional, or elements not
+ * 4 bytes wide), is refused: nothing is written and the result is -1.
+ * DisplayVbTiles24 writes arguments 9, 8, 7 and 6 into every group of four
+ * words; DisplayVbTiles16, 15, 8 and 4 are one entry point under four names
+ * and write 0x00FF0000 (red) into every word. Arguments not named are not used.
  */
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles24(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                                                 int32_t a6, int32_t a7, int32_t a8, int32_t a9, int32_t a10,
@@ -165,7 +217,8 @@ TAMARO_API int32_t TAMARO_CALL DisplayVbTiles4(int32_t a1, int32_t a2, int32_t a
 /*
  * Where DisplayVbTiles32 sends its message on platforms without MessageBoxA.
  * The hook receives the text and the title and returns the answer (1 for OK).
- * Without a hook the text goes to standard error and the answer is 1.
+ * Without a hook (null, the start) the text goes to standard error as one line
+ * and the answer is 1. May be set from any thread; Windows ignores it.
  */
 typedef int32_t (*TamaroMessageHook)(const char *text, const char *title);
 TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook);

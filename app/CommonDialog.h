@@ -1,0 +1,32 @@
+// The main window's file dialog (dlgTamaro): the filter, the starting folder and
+// the file name stay set between uses, as the Open and Save As commands rely on.
+#ifndef COMMONDIALOG_H
+#define COMMONDIALOG_H
+
+#include <QString>
+
+class QWidget;
+class WindowDialogs;
+
+class CommonDialog
+{
+public:
+    // Both must outlive the dialog.
+    CommonDialog(WindowDialogs &dialogs, QWidget *parent);
+
+    // Show the Open or the Save dialog. On return FileName holds the chosen path,
+    // or is empty when the user cancelled.
+    void ShowOpen();
+    void ShowSave();
+
+    // Qt's filter form: "Name (*.ext);;Other (*.*)", the first choice in effect.
+    QString Filter;
+    QString InitDir;
+    QString FileName;
+
+private:
+    WindowDialogs &m_dialogs;
+    QWidget *m_parent;
+};
+
+#endif

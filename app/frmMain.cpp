@@ -1,0 +1,786 @@
+#include "frmMain.h"
+
+#include "AppPaths.h"
+#include "GetFontDir.h"
+#include "HeaderCharset.h"
+#include "HeaderTextValidator.h"
+#include "KatakanaFont.h"
+#include "ManufacturerTable.h"
+#include "Replace.h"
+#include "RomHeader.h"
+#include "RomSizeText.h"
+#include "TitleToRomaji.h"
+#include "UpperCaseHeaderText.h"
+#include "WindowDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString caption = QStringLiteral("Tamaro Header");
+const QString romFilter = QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)");
+
+// The window's design is in twips; 15 twips are one pixel at 96 dots per inch.
+constexpr int twips(int value)
+{
+    return value / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+// Only spaces, as the recent list and the settings store expect; other white
+// space is part of the path.
+QString trimSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Text boxes and lists have the button face behind their text.
+void useButtonFace(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    widget->setPalette(palette);
+}
+
+// The design's places fit its 8-point font; where this system's font draws a
+// caption wider than its place, the caption gets a smaller size instead of being cut.
+void shrinkToFit(QWidget *widget, const QString &text, int room)
+{
+    QFont font = widget->font();
+    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    if (wide <= room || room <= 0)
+        return;
+    // Straight to the size that fits (each size tried costs a font of its own),
+    // in half points, never below 6 points.
+    qreal size = std::floor(2 * font.pointSizeF() * room / wide) / 2;
+    font.setPointSizeF(std::max<qreal>(6, size));
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    widget->setFont(font);
+}
+
+template<typename Widget>
+Widget *makeControl(QWidget *parent, const char *name, const QRect &place)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(place);
+    return widget;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *frame = makeControl<QGroupBox>(parent, name, place);
+    frame->setTitle(text);
+    return frame;
+}
+
+// Labels show their text as it is: no markup, and "&" as an ampersand.
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *label = makeControl<QLabel>(parent, name, place);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    shrinkToFit(label, text, place.width());
+    return label;
+}
+
+QAction *makeAction(QMenu *menu, const char *name, const QString &text, const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QLatin1StringView(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QAction *makeSeparator(QMenu *menu, const char *name)
+{
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QLatin1StringView(name));
+    return separator;
+}
+
+} // namespace
+
+// The pictures live in the program's library; make sure they are linked in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(tamaro);
+}
+
+QIcon frmMain::programIcon()
+{
+    initResources();
+    // The sizes a title bar and a task switcher use; the desktop's own icon
+    // comes from the installed files.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/tamaro-header-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs)
+{
+    Environment environment;
+    environment.appDir = GetAppDir();
+    environment.store = &store;
+    environment.dialogs = &dialogs;
+    environment.fontDir = [] { return GetFontDir(); };
+    environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
+    return environment;
+}
+
+frmMain::frmMain(const Environment &environment, QWidget *parent)
+    : QMainWindow(parent)
+    , dlgTamaro(*environment.dialogs, this)
+    , m_environment(environment)
+    , m_dialogs(*environment.dialogs)
+    , m_recent(*environment.store)
+    , m_library(environment.appDir + RomLibrary::fileName())
+{
+    initResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(caption);
+    // The program's icon is every window's (the program sets it at its start).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(programIcon());
+    // A fixed single border: no resizing, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    CreateMenus();
+    CreateLayout();
+    ConnectLayout();
+
+    // The outer size of the design; the menu bar takes its share from the top.
+    setFixedSize(twips(3840), twips(4560));
+    m_recent.setMenu(this);
+}
+
+frmMain::~frmMain()
+{
+    m_recent.setMenu(nullptr);
+}
+
+void frmMain::CreateMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Open ROM..."),
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileClose = makeAction(mnuFile, "mnuFileClose", QStringLiteral("&Close ROM"));
+    mnuFileSep1 = makeSeparator(mnuFile, "mnuFileSep1");
+    mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("&Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs = makeAction(mnuFile, "mnuFileSaveAs", QStringLiteral("Save ROM &As..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuFileSep2 = makeSeparator(mnuFile, "mnuFileSep2");
+
+    mnuFileRecent = mnuFile->addMenu(QStringLiteral("&Recent Files"));
+    mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
+    mnuFileRecent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
+    for (int n = 0; n < RecentFileList::SlotCount; ++n) {
+        const QByteArray name = "mnuFileRecent" + QByteArray::number(n);
+        mnuFileRecentItem[n] = makeAction(mnuFileRecent, name.constData(), QLatin1Char('&') + QString::number(n));
+    }
+    mnuFileSep3 = makeSeparator(mnuFile, "mnuFileSep3");
+    mnuFileExit = makeAction(mnuFile, "mnuFileExit", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpHelp = makeAction(mnuHelp, "mnuHelpHelp", QStringLiteral("Tamaro Header &Help..."),
+                             QKeySequence(Qt::Key_F1));
+    mnuHelpSep1 = makeSeparator(mnuHelp, "mnuHelpSep1");
+    mnuHelpAbout = makeAction(mnuHelp, "mnuHelpAbout", QStringLiteral("&About Tamaro Header..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_F1));
+}
+
+void frmMain::CreateLayout()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    // The places and sizes were drawn for an 8-point dialog font.
+    QFont dialogFont = client->font();
+    dialogFont.setPointSizeF(8);
+    client->setFont(dialogFont);
+    setCentralWidget(client);
+
+    fraMbit = makeFrame(client, "fraMbit", QStringLiteral("ROM Size:"), twipsRect(120, 0, 3615, 525));
+    lblMbit = makeLabel(fraMbit, "lblMbit", QString(), twipsRect(120, 240, 3375, 255));
+
+    fraTitle = makeFrame(client, "fraTitle", QStringLiteral("ROM Title:"), twipsRect(120, 600, 3615, 675));
+    lblTitle = makeLabel(fraTitle, "lblTitle", QString(), twipsRect(120, 240, 2535, 315));
+    lblTitle->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lblTitle->setFont(KatakanaFont::font(9.75));
+    lblTitle->installEventFilter(this);
+    cmdJapaneseIme = makeControl<QPushButton>(fraTitle, "cmdJapaneseIme", twipsRect(2760, 240, 735, 315));
+    cmdJapaneseIme->setText(QStringLiteral("Edit..."));
+
+    fraManufacturer = makeFrame(client, "fraManufacturer", QStringLiteral("Manufacturer ID:"),
+                                twipsRect(120, 1320, 3615, 675));
+    cmbManufacturer = makeControl<QComboBox>(fraManufacturer, "cmbManufacturer", twipsRect(120, 240, 2775, 315));
+    useButtonFace(cmbManufacturer);
+    txtManufacturer = makeControl<QLineEdit>(fraManufacturer, "txtManufacturer", twipsRect(3000, 240, 495, 315));
+    txtManufacturer->setMaxLength(RomHeader::ManufacturerIdLength);
+    txtManufacturer->setValidator(new HeaderTextValidator(txtManufacturer));
+    txtManufacturer->installEventFilter(this);
+    useButtonFace(txtManufacturer);
+
+    fraVersion = makeFrame(client, "fraVersion", QStringLiteral("Version:"), twipsRect(120, 2040, 1455, 615));
+    cmbVersion = makeControl<QComboBox>(fraVersion, "cmbVersion", twipsRect(240, 210, 975, 315));
+    useButtonFace(cmbVersion);
+
+    fraRomId = makeFrame(client, "fraRomId", QStringLiteral("ROM ID:"), twipsRect(1680, 2040, 1455, 615));
+    txtRomId = makeControl<QLineEdit>(fraRomId, "txtRomId", twipsRect(240, 210, 975, 315));
+    txtRomId->setMaxLength(RomHeader::RomIdLength);
+    txtRomId->setValidator(new HeaderTextValidator(txtRomId));
+    txtRomId->installEventFilter(this);
+    useButtonFace(txtRomId);
+
+    imgVBKart = makeControl<QLabel>(client, "imgVBKart", twipsRect(3240, 2160, 480, 480));
+    imgVBKart->setPixmap(QPixmap(QStringLiteral(":/pictures/cartridge.png")));
+
+    cmdChecksum = makeControl<QPushButton>(client, "cmdChecksum", twipsRect(120, 2760, 3615, 315));
+    cmdChecksum->setText(QStringLiteral("Recalculate Checksum..."));
+
+    fraIdentify = makeFrame(client, "fraIdentify", QStringLiteral("ROM Checksums:"), twipsRect(120, 3120, 3615, 1005));
+    lblIdentify1 = makeLabel(fraIdentify, "lblIdentify1", QStringLiteral("With header:"), twipsRect(120, 240, 1215, 255));
+    txtIdentify1 = makeControl<QLineEdit>(fraIdentify, "txtIdentify1", twipsRect(1440, 240, 2055, 285));
+    txtIdentify1->setReadOnly(true);
+    useButtonFace(txtIdentify1);
+    lblIdentify2 = makeLabel(fraIdentify, "lblIdentify2", QStringLiteral("Without header:"),
+                             twipsRect(120, 600, 1215, 255));
+    txtIdentify2 = makeControl<QLineEdit>(fraIdentify, "txtIdentify2", twipsRect(1440, 600, 2055, 285));
+    txtIdentify2->setReadOnly(true);
+    useButtonFace(txtIdentify2);
+
+    txtHeader = makeControl<QPlainTextEdit>(client, "txtHeader", twipsRect(120, 4200, 3615, 285));
+    txtHeader->setReadOnly(true);
+    txtHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useButtonFace(txtHeader);
+
+    // Holds the path of the loaded image; never shown.
+    lblFileName = makeLabel(client, "lblFileName", QString(), twipsRect(0, 0, 3615, 255));
+    lblFileName->setVisible(false);
+
+    // Everything about the image starts disabled and empty.
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             fraMbit, lblMbit, fraTitle, cmdJapaneseIme, fraManufacturer, cmbManufacturer, txtManufacturer,
+             fraVersion, cmbVersion, fraRomId, txtRomId, cmdChecksum, fraIdentify, lblIdentify1, txtIdentify1,
+             lblIdentify2, txtIdentify2, txtHeader}) {
+        control->setEnabled(false);
+    }
+}
+
+void frmMain::ConnectLayout()
+{
+    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
+    connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
+    connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
+    connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+    for (int n = 0; n < RecentFileList::SlotCount; ++n)
+        connect(mnuFileRecentItem[n], &QAction::triggered, this, [this, n] { mnuFileRecent_Click(n); });
+    connect(mnuHelpHelp, &QAction::triggered, this, &frmMain::mnuHelpHelp_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::mnuHelpAbout_Click);
+
+    connect(cmdJapaneseIme, &QPushButton::clicked, this, &frmMain::cmdJapaneseIme_Click);
+    connect(cmdChecksum, &QPushButton::clicked, this, &frmMain::cmdChecksum_Click);
+
+    // Change reactions run for every change, the program's own included.
+    connect(cmbManufacturer, &QComboBox::currentIndexChanged, this, &frmMain::cmbManufacturer_Click);
+    connect(txtManufacturer, &QLineEdit::textChanged, this, &frmMain::txtManufacturer_Change);
+    connect(txtRomId, &QLineEdit::textChanged, this, &frmMain::txtRomId_Change);
+}
+
+bool frmMain::Form_Load()
+{
+    // 1. The library must lie in the program's directory. The message names it
+    // "Tamaro.dll" on every platform: the texts stay as they were written.
+    if (!QFileInfo(m_environment.appDir + RomLibrary::fileName()).isFile()) {
+        message(QStringLiteral("Unable to find Tamaro.dll library file.\r"
+                               "Please copy Tamaro.dll to the directory where this program is located.\r"
+                               "\r"
+                               "Tamaro Header will terminate now."),
+                QStringLiteral("Library file not found"), QMessageBox::Critical);
+        return false;
+    }
+
+    // 2. The katakana font: the named file in the font folder, or any installed
+    // font that draws the half-width katakana.
+    const QString fontDir = m_environment.fontDir ? m_environment.fontDir() : QString();
+    const bool fontFile = QFileInfo(fontDir + QStringLiteral("MSGOKATA.TTF")).isFile();
+    const bool fontInstalled = m_environment.katakanaFontInstalled && m_environment.katakanaFontInstalled();
+    if (!fontFile && !fontInstalled) {
+        message(QStringLiteral("Unable to find MSGOKATA.TTF font file.\r"
+                               "Please copy MSGOKATA.TTF to the Fonts directory:\r")
+                    + fontDir
+                    + QStringLiteral("\r"
+                                     "\r"
+                                     "Tamaro Header will continue, but it is suggested\r"
+                                     "that you install the font file to be able to successfully\r"
+                                     "display Japanese characters."),
+                QStringLiteral("Font file not found"), QMessageBox::Warning);
+    }
+
+    // 3. to 5. The version and manufacturer lists, with nothing selected.
+    {
+        const QSignalBlocker blockVersions(cmbVersion);
+        const QSignalBlocker blockManufacturers(cmbManufacturer);
+        QStringList versions;
+        versions.reserve(256);
+        for (int version = 0; version <= 255; ++version)
+            versions << QStringLiteral("1.") + QString::number(version);
+        cmbVersion->clear();
+        cmbVersion->addItems(versions);
+        cmbVersion->setCurrentIndex(-1);
+        QStringList makers;
+        for (const ManufacturerRow &row : ManufacturerTable::rows())
+            makers << row.name.toString();
+        cmbManufacturer->clear();
+        cmbManufacturer->addItems(makers);
+        cmbManufacturer->setCurrentIndex(-1);
+    }
+
+    // 6. No image yet.
+    mnuFileClose->setEnabled(false);
+    mnuFileSave->setEnabled(false);
+    mnuFileSaveAs->setEnabled(false);
+
+    // 7. to 9. The settings, the image buffer, the Recent Files menu.
+    m_recent.GetRegistry();
+    m_image.allocate();
+    m_recent.ShowRecentFiles();
+
+    // 10. The folder the file dialogs start in; the default one (the home folder)
+    // for this run when it has gone. The stored setting stays as it is.
+    if (!QFileInfo::exists(m_recent.BaseDirectory)) {
+        message(m_recent.BaseDirectory + QStringLiteral("\rPath does not exist.\rPlease verify the correct path was given."),
+                QStringLiteral("Invalid directory"), QMessageBox::Warning);
+        m_recent.BaseDirectory = RecentFileList::defaultBaseDirectory();
+    }
+
+    setWindowTitle(caption);
+    return true;
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing asks nothing and writes nothing: the recent list was stored at each change.
+    m_image.release();
+    event->accept();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblTitle && event->type() == QEvent::ToolTip) {
+        // A title is never markup: show its reading as the plain text it is.
+        const QString tip = lblTitle->toolTip();
+        if (Qt::mightBeRichText(tip)) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped()
+                                   + QStringLiteral("</p>"),
+                               lblTitle);
+            return true;
+        }
+    } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::ShortcutOverride) {
+        // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction *action : {mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit, mnuHelpHelp, mnuHelpAbout}) {
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+QMessageBox::StandardButton frmMain::message(const QString &text, const QString &title, QMessageBox::Icon icon,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    return m_dialogs.message(isVisible() ? this : nullptr, text, title, icon, buttons, defaultButton);
+}
+
+bool frmMain::question(const QString &text, const QString &title, QMessageBox::Icon icon)
+{
+    return message(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmMain::showLibraryError(const RomLibraryError &error)
+{
+    message(QStringLiteral("Tamaro Header could not use its library:\r") + QString::fromUtf8(error.what())
+                + QStringLiteral("\r\rThe command was not carried out."),
+            QStringLiteral("Library error"), QMessageBox::Warning);
+}
+
+// ---- Recent Files submenu ---------------------------------------------------
+
+void frmMain::setSubmenuVisible(bool visible)
+{
+    mnuFileRecent->menuAction()->setVisible(visible);
+    mnuFileSep3->setVisible(visible);
+}
+
+void frmMain::setItemCaption(int index, const QString &caption)
+{
+    if (index >= 0 && index < RecentFileList::SlotCount)
+        mnuFileRecentItem[index]->setText(caption);
+}
+
+void frmMain::setItemVisible(int index, bool visible)
+{
+    if (index >= 0 && index < RecentFileList::SlotCount)
+        mnuFileRecentItem[index]->setVisible(visible);
+}
+
+// ---- Opening and closing ----------------------------------------------------
+
+void frmMain::mnuFileOpen_Click()
+{
+    dlgTamaro.Filter = romFilter;
+    dlgTamaro.FileName.clear();
+    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.ShowOpen();
+    if (!dlgTamaro.FileName.isEmpty())
+        OpenRom(dlgTamaro.FileName);
+}
+
+void frmMain::mnuFileRecent_Click(int index)
+{
+    if (index < 0 || index >= RecentFileList::SlotCount)
+        return;
+    // The slots keep "&" doubled for the menu captions.
+    const QString path = Replace(m_recent.RecentFiles[index], u"&&", u"&", 1, 0x7FFFFFFF, 0);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        OpenRom(path);
+    else
+        m_recent.ForgetRecentFile(path);
+}
+
+void frmMain::OpenRom(const QString &path)
+{
+    m_image.allocate();
+    TamaroLoadStatus status = LoadOk;
+    try {
+        status = m_library.LoadVbRom(path, m_image);
+    } catch (const RomLibraryError &error) {
+        // Nothing was read: the window stays as it was.
+        showLibraryError(error);
+        return;
+    }
+
+    if (status != LoadOk) {
+        // An empty or missing file is only reported: the load never creates a
+        // file, so whatever lies at the path belongs to the user.
+        switch (status) {
+        case LoadOpenFailed:
+        case LoadEmpty:
+            message(QStringLiteral("File does not exist."), QStringLiteral("Invalid filename"), QMessageBox::Warning);
+            break;
+        case LoadTooSmall:
+            message(QStringLiteral("File too small to be a VB ROM image."), QStringLiteral("Invalid VB ROM"),
+                    QMessageBox::Warning);
+            break;
+        case LoadBadReserved:
+            message(QStringLiteral("Invalid VB ROM image."), QStringLiteral("Invalid VB ROM"), QMessageBox::Warning);
+            break;
+        case LoadReadFailed:
+        default:
+            message(QStringLiteral("Unable to read file."), QStringLiteral("Read error"), QMessageBox::Warning);
+            break;
+        }
+        m_recent.ForgetRecentFile(path);
+        ClearRom();
+        return;
+    }
+
+    setImageControlsEnabled(true);
+
+    const RomHeader header = RomHeader::read(m_image);
+    setTitle(HeaderCharset::bytesToText(header.Title));
+    txtManufacturer->setText(HeaderCharset::bytesToText(header.ManufacturerId));
+    txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
+    cmbVersion->setCurrentIndex(header.Version);
+
+    lblMbit->setText(RomSizeText(m_image.length));
+    txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
+    txtRomId->setCursorPosition(int(txtRomId->text().size()));
+    setLoadedCaption();
+
+    mnuFileClose->setEnabled(true);
+    mnuFileSave->setEnabled(true);
+    mnuFileSaveAs->setEnabled(true);
+
+    lblFileName->setText(path);
+    m_recent.AddRecentFile(trimSpaces(path));
+}
+
+void frmMain::ClearRom()
+{
+    fraMbit->setEnabled(false);
+    lblMbit->setEnabled(false);
+    lblMbit->clear();
+
+    fraTitle->setEnabled(false);
+    lblTitle->setEnabled(false);
+    cmdJapaneseIme->setEnabled(false);
+    setTitle(QString());
+
+    fraManufacturer->setEnabled(false);
+    cmbManufacturer->setEnabled(false);
+    cmbManufacturer->setCurrentIndex(-1);
+    txtManufacturer->setEnabled(false);
+    txtManufacturer->clear();
+
+    fraVersion->setEnabled(false);
+    cmbVersion->setEnabled(false);
+    cmbVersion->setCurrentIndex(-1);
+
+    fraRomId->setEnabled(false);
+    txtRomId->setEnabled(false);
+    txtRomId->clear();
+
+    setWindowTitle(caption + QStringLiteral(" - [No ROM Loaded]"));
+
+    mnuFileClose->setEnabled(false);
+    mnuFileSaveAs->setEnabled(false);
+    mnuFileSave->setEnabled(false);
+}
+
+void frmMain::setImageControlsEnabled(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{fraMbit, lblMbit, fraTitle, lblTitle, cmdJapaneseIme,
+                                                             fraManufacturer, cmbManufacturer, txtManufacturer,
+                                                             fraVersion, cmbVersion, fraRomId, txtRomId}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void frmMain::mnuFileClose_Click()
+{
+    if (question(QStringLiteral("Are you sure you want to close this ROM?"), QStringLiteral("Close ROM?")))
+        ClearRom();
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    close();
+}
+
+// ---- Editing ----------------------------------------------------------------
+
+QString frmMain::title() const
+{
+    return lblTitle->text();
+}
+
+void frmMain::setTitle(const QString &title)
+{
+    lblTitle->setText(title);
+    lblTitle_Change();
+}
+
+void frmMain::lblTitle_Change()
+{
+    const QString reading = TitleToRomajiText(lblTitle->text());
+    lblTitle->setToolTip(reading);
+    setCaptionWith(reading);
+}
+
+void frmMain::setLoadedCaption()
+{
+    setCaptionWith(TitleToRomajiText(lblTitle->text()));
+}
+
+void frmMain::setCaptionWith(const QString &reading)
+{
+    QString text = caption + QStringLiteral(" - [") + reading + QStringLiteral("]");
+    // Qt reads "[*]" in a window title as the place of its "modified" mark;
+    // doubled, it shows as itself.
+    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(text);
+}
+
+void frmMain::cmbManufacturer_Click()
+{
+    const int position = cmbManufacturer->currentIndex();
+    const auto rows = ManufacturerTable::rows();
+    if (position < 0 || position >= int(rows.size()))
+        return;
+    const QString code = rows[position].code.toString();
+    // Setting the box runs its own reaction, which selects this row again and stops there.
+    if (code != txtManufacturer->text())
+        txtManufacturer->setText(code);
+}
+
+void frmMain::txtManufacturer_Change()
+{
+    const int caret = txtManufacturer->cursorPosition();
+    const QString text = txtManufacturer->text();
+    const QString upper = UpperCaseHeaderText(text);
+    if (upper != text) {
+        txtManufacturer->setText(upper);
+        txtManufacturer->setCursorPosition(caret);
+    }
+    cmbManufacturer->setCurrentIndex(-1);
+    const int row = ManufacturerTable::find(txtManufacturer->text());
+    if (row >= 0)
+        cmbManufacturer->setCurrentIndex(row);
+}
+
+void frmMain::txtRomId_Change()
+{
+    const int caret = txtRomId->cursorPosition();
+    const QString text = txtRomId->text();
+    const QString upper = UpperCaseHeaderText(text);
+    if (upper != text) {
+        txtRomId->setText(upper);
+        txtRomId->setCursorPosition(caret);
+    }
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+bool frmMain::writeFieldsBack()
+{
+    const auto title = HeaderCharset::textToBytes(lblTitle->text());
+    const auto manufacturer = HeaderCharset::textToBytes(txtManufacturer->text());
+    const auto romId = HeaderCharset::textToBytes(txtRomId->text());
+    if (!title || !manufacturer || !romId) {
+        message(QStringLiteral("The header holds a character that cannot be stored in a ROM image.\r"
+                               "Please change it and save again."),
+                QStringLiteral("Save error"), QMessageBox::Warning);
+        return false;
+    }
+    RomHeader header;
+    header.Title = *title;
+    header.ManufacturerId = *manufacturer;
+    header.RomId = *romId;
+    header.Version = uint8_t(std::max(0, cmbVersion->currentIndex()));
+    if (!header.write(m_image)) {
+        message(QStringLiteral("There is no ROM image to save."), QStringLiteral("Save error"), QMessageBox::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool frmMain::saveToCurrentFile()
+{
+    TamaroSaveStatus status = SaveOk;
+    try {
+        status = m_library.SaveVbRom(lblFileName->text(), m_image);
+    } catch (const RomLibraryError &error) {
+        showLibraryError(error);
+        return false;
+    }
+    switch (status) {
+    case SaveOk:
+        m_recent.AddRecentFile(trimSpaces(lblFileName->text()));
+        setLoadedCaption();
+        return true;
+    case SaveOpenFailed:
+        message(QStringLiteral("Unable to save file."), QStringLiteral("Save error"), QMessageBox::Warning);
+        return false;
+    case SaveWriteFailed:
+    default:
+        message(QStringLiteral("Unable to write to file."), QStringLiteral("Write error"), QMessageBox::Warning);
+        return false;
+    }
+}
+
+void frmMain::mnuFileSave_Click()
+{
+    if (!mnuFileSave->isEnabled())
+        return;
+    const QString reading = TitleToRomajiText(lblTitle->text());
+    if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
+                  QStringLiteral("Save new ROM info?")))
+        return;
+    if (!writeFieldsBack())
+        return;
+    saveToCurrentFile();
+}
+
+void frmMain::mnuFileSaveAs_Click()
+{
+    if (!mnuFileSaveAs->isEnabled())
+        return;
+    // The name is not cleared: the dialog starts with the one it last held.
+    dlgTamaro.Filter = romFilter;
+    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.ShowSave();
+    const QString name = dlgTamaro.FileName;
+    if (name.isEmpty())
+        return;
+
+    const QFileInfo existing(name);
+    if (existing.exists() && !existing.isDir()) {
+        if (!question(name + QStringLiteral(" already exists.\rDo you wish to replace it?"),
+                      QStringLiteral("Save File As"), QMessageBox::Warning))
+            return;
+    }
+
+    // From here on this is the current file, also when the write fails.
+    lblFileName->setText(name);
+    if (!writeFieldsBack())
+        return;
+    saveToCurrentFile();
+}
+
+// ---- Filled in by the checksum panel, the title editor and help -------------
+
+void frmMain::mnuHelpHelp_Click() {}
+
+void frmMain::mnuHelpAbout_Click() {}
+
+void frmMain::cmdJapaneseIme_Click() {}
+
+void frmMain::cmdChecksum_Click() {}

@@ -1,0 +1,123 @@
+// The program's real message boxes and file dialogs, as a user meets them.
+#include "QtWindowDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs check on the modal dialog of type T once it is open.
+template<typename T>
+void whenOpen(std::function<void(T *)> check)
+{
+    QTimer::singleShot(0, [check] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        check(dialog);
+    });
+}
+
+} // namespace
+
+class TestQtWindowDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxShowsOurTextAsPlainLines();
+    void escapeAnswersNoOrOk();
+    void saveDialogAsksNothingAndAddsNoExtension();
+    void openDialogAcceptsAMissingName();
+};
+
+void TestQtWindowDialogs::messageBoxShowsOurTextAsPlainLines()
+{
+    QtWindowDialogs dialogs;
+    whenOpen<QMessageBox>([](QMessageBox *box) {
+        QCOMPARE(box->text(), QStringLiteral("<b>a&b</b> already exists.\nDo you wish to replace it?"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Save File As"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::Yes)->click();
+    });
+    const auto answer = dialogs.message(nullptr, QStringLiteral("<b>a&b</b> already exists.\rDo you wish to replace it?"),
+                                        QStringLiteral("Save File As"), QMessageBox::Warning,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QCOMPARE(answer, QMessageBox::Yes);
+}
+
+void TestQtWindowDialogs::escapeAnswersNoOrOk()
+{
+    QtWindowDialogs dialogs;
+    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Close?"), QStringLiteral("Close ROM?"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+             QMessageBox::No);
+
+    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Unable to read file."), QStringLiteral("Read error"),
+                             QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok),
+             QMessageBox::Ok);
+
+    // Enter takes the default button: No.
+    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
+    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Save?"), QStringLiteral("Save new ROM info?"),
+                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+             QMessageBox::No);
+}
+
+void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()
+{
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("game")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QtWindowDialogs dialogs;
+    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->defaultSuffix(), QString());
+        QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Virtual Boy ROM Image (*.vb)"),
+                                                     QStringLiteral("All Files (*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        dialog->selectFile(QStringLiteral("game"));
+        static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
+    });
+    const QString chosen = dialogs.saveFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
+                                                dir.path(), QString());
+    QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("game"));
+}
+
+void TestQtWindowDialogs::openDialogAcceptsAMissingName()
+{
+    QTemporaryDir dir;
+    QtWindowDialogs dialogs;
+    // An absolute name starts the dialog in its own folder.
+    const QString earlier = dir.filePath(QStringLiteral("earlier.vb"));
+    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        dialog->selectFile(QStringLiteral("missing.vb"));
+        static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
+    });
+    const QString chosen = dialogs.openFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
+                                                QDir::homePath(), earlier);
+    QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("missing.vb"));
+    QVERIFY(!QFile::exists(chosen));
+
+    whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(dialogs.openFileName(nullptr, QStringLiteral("All Files (*.*)"), dir.path(), QString()), QString());
+}
+
+QTEST_MAIN(TestQtWindowDialogs)
+#include "test_QtWindowDialogs.moc"

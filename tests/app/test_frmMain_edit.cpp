@@ -1,0 +1,249 @@
+// Editing the header fields: the manufacturer list and box following each other,
+// upper case with the caret kept, and the title's reading in tool tip and caption.
+#include "MainWindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolTip>
+#include <QWindow>
+
+class TestEdit : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A window with an image whose manufacturer and ROM ID are empty.
+    void openBlank(MainWindowFixture &f)
+    {
+        f.start();
+        f.openThroughMenu(f.writeFile(QStringLiteral("blank.vb"), MainWindowFixture::romBytes(0x1000, "ABC", "", "")));
+        QVERIFY(f.window->txtManufacturer->isEnabled());
+    }
+
+    // Chooses an entry of the list with the mouse, as a user does.
+    static void choose(QComboBox *list, int row)
+    {
+        list->showPopup();
+        QAbstractItemView *view = list->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QRect item = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // Types any characters, as a keyboard layout or input method delivers them.
+    static void typeText(QWidget *widget, const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(widget, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(widget, &release);
+        }
+    }
+
+private slots:
+    void typingUpperCasesAndSelectsTheRow();
+    void choosingARowFillsTheBox();
+    void deletingACharacterClearsTheList();
+    void pastingKeepsTheCaret();
+    void charactersWithoutAByteAreRefused();
+    void menuShortcutsWinInTheBoxes();
+    void titleReading_data();
+    void titleReading();
+    void titleIsShownAsItIs();
+};
+
+void TestEdit::typingUpperCasesAndSelectsTheRow()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+
+    QTest::keyClicks(window.txtManufacturer, QStringLiteral("0b"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("0B"));
+    QCOMPARE(window.txtManufacturer->cursorPosition(), 2);
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Coconuts"));
+
+    window.txtManufacturer->clear();
+    QCOMPARE(window.cmbManufacturer->currentIndex(), -1);
+    QTest::keyClicks(window.txtManufacturer, QStringLiteral("vb"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("VB"));
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral(" Generic VB Manufacturer ID"));
+
+    // Typing into the middle keeps the caret where the letter went in.
+    window.txtManufacturer->clear();
+    QTest::keyClicks(window.txtManufacturer, QStringLiteral("e"));
+    QTest::keyClick(window.txtManufacturer, Qt::Key_Home);
+    QTest::keyClicks(window.txtManufacturer, QStringLiteral("e"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("EE"));
+    QCOMPARE(window.txtManufacturer->cursorPosition(), 1);
+    QCOMPARE(window.cmbManufacturer->currentIndex(), -1);
+
+    // The box holds two characters at most.
+    window.txtManufacturer->clear();
+    QTest::keyClicks(window.txtManufacturer, QStringLiteral("eb1"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("EB"));
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Atlus"));
+
+    // ROM ID: upper case, four characters, nothing else follows it.
+    QTest::keyClicks(window.txtRomId, QStringLiteral("vxbe!"));
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("VXBE"));
+    QCOMPARE(window.txtRomId->cursorPosition(), 4);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [ABC]"));
+}
+
+void TestEdit::choosingARowFillsTheBox()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    choose(window.cmbManufacturer, 2);
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Hudson Soft"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("18"));
+
+    // The same row again changes nothing.
+    int changes = 0;
+    connect(window.txtManufacturer, &QLineEdit::textChanged, this, [&] { ++changes; });
+    choose(window.cmbManufacturer, 2);
+    QCOMPARE(changes, 0);
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("18"));
+
+    // The row whose name carries "&" gives its code.
+    choose(window.cmbManufacturer, 9);
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("E4"));
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("T&E Soft"));
+    QCOMPARE(changes, 1);
+}
+
+void TestEdit::deletingACharacterClearsTheList()
+{
+    MainWindowFixture f;
+    f.start();
+    f.openThroughMenu(f.writeFile(QStringLiteral("nintendo.vb"), MainWindowFixture::romBytes(0x1000)));
+    frmMain &window = *f.window;
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Nintendo"));
+
+    QTest::keyClick(window.txtManufacturer, Qt::Key_End);
+    QTest::keyClick(window.txtManufacturer, Qt::Key_Backspace);
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("0"));
+    QCOMPARE(window.cmbManufacturer->currentIndex(), -1);
+    QCOMPARE(window.cmbManufacturer->currentText(), QString());
+}
+
+void TestEdit::pastingKeepsTheCaret()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("vxbe"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("VXBE"));
+    QCOMPARE(window.txtRomId->cursorPosition(), 4);
+
+    window.txtRomId->setText(QStringLiteral("AB"));
+    window.txtRomId->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("AXB"));
+    QCOMPARE(window.txtRomId->cursorPosition(), 2);
+}
+
+void TestEdit::charactersWithoutAByteAreRefused()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+
+    window.txtRomId->setText(QStringLiteral("AB"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"\u65E5\u672C"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("AB"));
+
+    // Characters with a byte go in; upper case only where the capital has one too.
+    window.txtRomId->clear();
+    typeText(window.txtRomId, QString::fromUtf16(u"\u00FF\u00E4\u0191\uFF71"));
+    QCOMPARE(window.txtRomId->text(), QString::fromUtf16(u"\u0178\u00E4\uFF71"));
+}
+
+void TestEdit::menuShortcutsWinInTheBoxes()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.txtRomId->setFocus();
+    QTRY_VERIFY(window.txtRomId->hasFocus());
+    window.txtRomId->setText(QStringLiteral("AB"));
+    f.dialogs.requests.clear();
+
+    // Ctrl+A is Save ROM As, not "select all".
+    QTest::keyClick(window.txtRomId, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    QCOMPARE(f.dialogs.requests[0].kind, DialogRequest::Save);
+    QVERIFY(!window.txtRomId->hasSelectedText());
+}
+
+void TestEdit::titleReading_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("plain") << QStringLiteral("ABC") << QStringLiteral("ABC");
+    QTest::newRow("lower case") << QStringLiteral("abc") << QStringLiteral("Abc");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("katakana") << QString::fromUtf16(u"\uFF79\uFF9E\uFF70\uFF91") << QStringLiteral("Ge-mu");
+}
+
+void TestEdit::titleReading()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, reading);
+
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.setTitle(title);
+    QCOMPARE(window.lblTitle->text(), title);
+    QCOMPARE(window.title(), title);
+    QCOMPARE(window.lblTitle->toolTip(), reading);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [") + reading + QStringLiteral("]"));
+}
+
+void TestEdit::titleIsShownAsItIs()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setTitle(QStringLiteral("<b>HI</b> & <i>"));
+    QCOMPARE(window.lblTitle->toolTip(), QStringLiteral("<b>HI</b> & <i>"));
+
+    const QPoint inside = window.lblTitle->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, window.lblTitle->mapToGlobal(inside));
+    QCoreApplication::sendEvent(window.lblTitle, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;HI&lt;/b&gt; &amp; &lt;i&gt;")));
+    QToolTip::hideText();
+
+    // Nor is "[*]" the window's "modified" mark: the title bar shows the reading as it is.
+    window.setTitle(QStringLiteral("A[*]B"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
+    window.setTitle(QStringLiteral("*]"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
+}
+
+QTEST_MAIN(TestEdit)
+#include "test_frmMain_edit.moc"

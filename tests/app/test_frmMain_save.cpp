@@ -1,0 +1,268 @@
+// Saving: the header fields written back byte for byte, the confirmation and
+// replace questions, the save failures, and what becomes the current file.
+#include "MainWindowFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int imageLength = 0x1000;
+constexpr int h = imageLength - 544;
+
+// The original image with its header fields replaced (reserved bytes kept).
+QByteArray withHeader(QByteArray bytes, const QByteArray &title, const QByteArray &maker, const QByteArray &romId,
+                      uint8_t version)
+{
+    bytes.replace(h, 20, title);
+    bytes.replace(h + 25, 2, maker);
+    bytes.replace(h + 27, 4, romId);
+    bytes[h + 31] = char(version);
+    return bytes;
+}
+
+} // namespace
+
+class TestSave : public QObject
+{
+    Q_OBJECT
+
+private:
+    QByteArray original = MainWindowFixture::romBytes(imageLength, "OLD TITLE", "01", "ABCD", 3);
+
+    QString openOriginal(MainWindowFixture &f, const QString &name = QStringLiteral("game.vb"))
+    {
+        f.start();
+        const QString file = f.writeFile(name, original);
+        f.openThroughMenu(file);
+        f.dialogs.requests.clear();
+        return file;
+    }
+
+    // The edits of the save cases: title "SAMPLE GAME", manufacturer "0", no ROM ID, version 1.255.
+    static void edit(frmMain &window)
+    {
+        window.setTitle(QStringLiteral("SAMPLE GAME"));
+        window.txtManufacturer->clear();
+        QTest::keyClicks(window.txtManufacturer, QStringLiteral("0"));
+        window.txtRomId->clear();
+        window.cmbVersion->setCurrentIndex(255);
+    }
+
+    QByteArray edited() const { return withHeader(original, "SAMPLE GAME         ", "0 ", "    ", 0xFF); }
+
+private slots:
+    void saveAsksThenWritesTheFourFields();
+    void saveAnsweredNoChangesNothing();
+    void headerRoundTripsUnchanged();
+    void saveAsReplaceQuestion();
+    void saveAsDialogKeepsItsName();
+    void saveAsWithoutExtension();
+    void failedSaveAsKeepsTheNewName();
+    void characterWithoutAByteIsNeverWritten();
+};
+
+void TestSave::saveAsksThenWritesTheFourFields()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    edit(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    const DialogRequest box = f.dialogs.requests[0];
+    QCOMPARE(box.text, QStringLiteral("Are you sure you want to save [SAMPLE GAME]?"));
+    QCOMPARE(box.title, QStringLiteral("Save new ROM info?"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+
+    QCOMPARE(MainWindowFixture::readFile(file), edited());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength), edited());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [SAMPLE GAME]"));
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), file);
+
+    // Version 1.0 is the byte 0; reopening shows what was saved.
+    window.cmbVersion->setCurrentIndex(0);
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(MainWindowFixture::readFile(file).at(h + 31), '\0');
+    f.openThroughMenu(file);
+    QCOMPARE(window.lblTitle->text(), QStringLiteral("SAMPLE GAME"));
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("0"));
+    QCOMPARE(window.txtRomId->text(), QString());
+    QCOMPARE(window.cmbVersion->currentText(), QStringLiteral("1.0"));
+}
+
+void TestSave::saveAnsweredNoChangesNothing()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    edit(window);
+    const QString settings = QString::fromLatin1(MainWindowFixture::readFile(f.store->fileName()));
+
+    f.dialogs.answers.enqueue(QMessageBox::No);
+    window.mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength), original);
+    QCOMPARE(QString::fromLatin1(MainWindowFixture::readFile(f.store->fileName())), settings);
+}
+
+void TestSave::headerRoundTripsUnchanged()
+{
+    // Every kind of byte in the title: zero, code page 1252, katakana, the
+    // backslash, and a leading space; lower case stays in the title.
+    original = MainWindowFixture::romBytes(imageLength, QByteArray(" a\0\x81\x83\xB1\xDE\xE4\xFF\\~\x7F", 12), "E4",
+                                           "V\xB1Z", 0x80);
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    f.window->mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    original = MainWindowFixture::romBytes(imageLength, "OLD TITLE", "01", "ABCD", 3);
+}
+
+void TestSave::saveAsReplaceQuestion()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    const QByteArray otherBytes = MainWindowFixture::romBytes(0x2000, "OTHER");
+    const QString other = f.writeFile(QStringLiteral("other.vb"), otherBytes);
+    edit(window);
+
+    // No: nothing changes, and the current file stays the old one.
+    f.dialogs.files.enqueue(other);
+    f.dialogs.answers.enqueue(QMessageBox::No);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 2);
+    QCOMPARE(f.dialogs.requests[0].kind, DialogRequest::Save);
+    const DialogRequest box = f.dialogs.requests[1];
+    QCOMPARE(box.text, other + QStringLiteral(" already exists.\rDo you wish to replace it?"));
+    QCOMPARE(box.title, QStringLiteral("Save File As"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(MainWindowFixture::readFile(other), otherBytes);
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QCOMPARE(window.lblFileName->text(), file);
+
+    // Yes: the image with its new header replaces the other file, which becomes
+    // the current file; no save confirmation is asked.
+    f.dialogs.requests.clear();
+    f.dialogs.files.enqueue(other);
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(MainWindowFixture::readFile(other), edited());
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QCOMPARE(window.lblFileName->text(), other);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), other);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #2")), file);
+
+    // Later Saves write there.
+    window.txtRomId->setText(QStringLiteral("NEW"));
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(MainWindowFixture::readFile(other), withHeader(original, "SAMPLE GAME         ", "0 ", "NEW ", 0xFF));
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+}
+
+void TestSave::saveAsDialogKeepsItsName()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+
+    // The dialog starts in the base directory with the name from the Open dialog.
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    QCOMPARE(f.dialogs.requests[0].filter, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"));
+    QCOMPARE(f.dialogs.requests[0].initialDir, f.dir.path());
+    QCOMPARE(f.dialogs.requests[0].fileName, file);
+    // Cancelled: nothing was written, and the dialog holds no name any more.
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests[1].fileName, QString());
+
+    const QString copy = f.path(QStringLiteral("copy.vb"));
+    f.dialogs.files.enqueue(copy);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(MainWindowFixture::readFile(copy), original);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests.last().fileName, copy);
+}
+
+void TestSave::saveAsWithoutExtension()
+{
+    MainWindowFixture f;
+    openOriginal(f);
+    const QString bare = f.path(QStringLiteral("bare name"));
+    f.dialogs.files.enqueue(bare);
+    f.window->mnuFileSaveAs->trigger();
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(MainWindowFixture::readFile(bare), original);
+    QVERIFY(!QFile::exists(bare + QStringLiteral(".vb")));
+    QCOMPARE(f.window->lblFileName->text(), bare);
+}
+
+void TestSave::failedSaveAsKeepsTheNewName()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    edit(window);
+    const QString caption = window.windowTitle();
+    const QString target = f.path(QStringLiteral("later/new.vb"));
+
+    f.dialogs.files.enqueue(target);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("Unable to save file."));
+    QCOMPARE(f.dialogs.messages()[0].title, QStringLiteral("Save error"));
+    QCOMPARE(f.dialogs.messages()[0].icon, QMessageBox::Warning);
+    QCOMPARE(f.dialogs.messages()[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(window.lblFileName->text(), target);
+    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), file);
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+
+    // The next Save asks, then writes to the new path.
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("later")));
+    f.dialogs.requests.clear();
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(f.dialogs.messages()[0].title, QStringLiteral("Save new ROM info?"));
+    QCOMPARE(MainWindowFixture::readFile(target), edited());
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), target);
+}
+
+void TestSave::characterWithoutAByteIsNeverWritten()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    window.setTitle(QString::fromUtf16(u"GAME \u65E5"));
+
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 2);
+    QCOMPARE(f.dialogs.messages()[1].title, QStringLiteral("Save error"));
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength), original);
+}
+
+QTEST_MAIN(TestSave)
+#include "test_frmMain_save.moc"

@@ -1,0 +1,227 @@
+// Failures the disk rarely shows on demand: a read error, a file that ends
+// early, and a flush, close or rename that fails. The test program exports its
+// own fsync, close, rename and pread (see CMakeLists.txt), which the library
+// binds in place of the C library's; each passes through to the real one until
+// a test arms it to fail once.
+#include "test_RomFileSupport.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+enum class Fault { None, ReadError, ReadEndsEarly, Fsync, Close, Rename };
+
+Fault armedFault = Fault::None;
+
+// True once for the armed fault, which is then disarmed.
+bool take(Fault fault)
+{
+    if (armedFault != fault)
+        return false;
+    armedFault = Fault::None;
+    return true;
+}
+
+template<typename Function>
+Function *real(const char *name)
+{
+    return reinterpret_cast<Function *>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" {
+
+int fsync(int fd)
+{
+    static auto *next = real<int(int)>("fsync");
+    if (take(Fault::Fsync)) {
+        errno = EIO;
+        return -1;
+    }
+    return next(fd);
+}
+
+int close(int fd)
+{
+    static auto *next = real<int(int)>("close");
+    const int result = next(fd); // the descriptor is released either way, as on Linux
+    if (take(Fault::Close)) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+int rename(const char *from, const char *to)
+{
+    static auto *next = real<int(const char *, const char *)>("rename");
+    if (take(Fault::Rename)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return next(from, to);
+}
+
+ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
+{
+    static auto *next = real<ssize_t(int, void *, size_t, off_t)>("pread");
+    if (take(Fault::ReadError)) {
+        errno = EIO;
+        return -1;
+    }
+    if (armedFault == Fault::ReadEndsEarly) {
+        // Half of what is asked for, then the end of the file, as if the file
+        // were cut short while it is read.
+        if (offset == 0 && count > 1)
+            return next(fd, buffer, count / 2, offset);
+        armedFault = Fault::None;
+        return 0;
+    }
+    return next(fd, buffer, count, offset);
+}
+
+} // extern "C"
+
+namespace romfile_test {
+namespace {
+
+struct Armed
+{
+    explicit Armed(Fault fault) { armedFault = fault; }
+    ~Armed() { armedFault = Fault::None; }
+};
+
+struct ReadFaultCase
+{
+    const char *name;
+    Fault fault;
+};
+
+void PrintTo(const ReadFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RomFileReadFault : public ::testing::TestWithParam<ReadFaultCase>
+{
+};
+
+// Both loaders report LoadReadFailed, leave the failure marker, and release what
+// they allocated (the sanitizer build would show a leaked string).
+TEST_P(RomFileReadFault, GivesReadFailed)
+{
+    auto load = TAMARO_EXPORT(LoadVbRom);
+    auto load2 = TAMARO_EXPORT(LoadVbRom2);
+    ASSERT_TRUE(load && load2);
+    TempDir dir;
+    const std::string path = dir / "game.vb";
+    writeFile(path, makeImage(0x10000));
+
+    Bytes buffer(capacity, 0xEE);
+    int32_t length = -7;
+    {
+        Armed armed(GetParam().fault);
+        EXPECT_EQ(load(path.c_str(), buffer.data(), &length), LoadReadFailed);
+    }
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(buffer[0], 0);
+
+    TamaroLoadStatus status = -1;
+    TamaroByteString image;
+    {
+        Armed armed(GetParam().fault);
+        image = load2(path.c_str(), &status);
+    }
+    EXPECT_EQ(status, LoadReadFailed);
+    EXPECT_EQ(image, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RomFileReadFault,
+                         ::testing::Values(ReadFaultCase {"InputOutputError", Fault::ReadError},
+                                           ReadFaultCase {"FileEndsEarly", Fault::ReadEndsEarly}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct SaveFaultCase
+{
+    const char *name;
+    Fault fault;
+    bool oldFile; // whether a file was there before the save
+};
+
+void PrintTo(const SaveFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RomFileSaveFault : public ::testing::TestWithParam<SaveFaultCase>
+{
+};
+
+// A failure at any step after the temporary file exists gives SaveWriteFailed,
+// leaves the old file exactly as it was (or no file at all) and removes the
+// temporary file.
+TEST_P(RomFileSaveFault, LeavesOldFileAndNoTemporary)
+{
+    auto save = TAMARO_EXPORT(SaveVbRom);
+    ASSERT_TRUE(save);
+    TempDir dir;
+    const std::string path = dir / "game.vb";
+    const Bytes old = makeImage(0x20000, 3);
+    if (GetParam().oldFile) {
+        writeFile(path, old);
+        ::chmod(path.c_str(), 0640);
+    }
+    const Bytes image = makeImage(0x40000, 4);
+
+    {
+        Armed armed(GetParam().fault);
+        EXPECT_EQ(save(path.c_str(), image.data(), int32_t(image.size())), SaveWriteFailed);
+        EXPECT_EQ(armedFault, Fault::None) << "the step never ran";
+    }
+    if (GetParam().oldFile) {
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(modeOf(path), 0640u);
+        EXPECT_EQ(dir.entries(), std::set<std::string> {"game.vb"});
+    } else {
+        EXPECT_EQ(dir.entries(), std::set<std::string> {});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RomFileSaveFault,
+                         ::testing::Values(SaveFaultCase {"FlushOverOldFile", Fault::Fsync, true},
+                                           SaveFaultCase {"CloseOverOldFile", Fault::Close, true},
+                                           SaveFaultCase {"RenameOverOldFile", Fault::Rename, true},
+                                           SaveFaultCase {"FlushNewFile", Fault::Fsync, false},
+                                           SaveFaultCase {"CloseNewFile", Fault::Close, false},
+                                           SaveFaultCase {"RenameNewFile", Fault::Rename, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Rewritten in place (the folder takes no new file), a failed flush is still
+// reported rather than passed off as a save.
+TEST(RomFileSaveFaultInPlace, FlushFailureIsReported)
+{
+    auto save = TAMARO_EXPORT(SaveVbRom);
+    ASSERT_TRUE(save);
+    TempDir dir;
+    ::mkdir((dir / "locked").c_str(), 0777);
+    const std::string path = dir / "locked/game.vb";
+    writeFile(path, makeImage(0x1000, 5));
+    ::chmod(path.c_str(), 0666);
+    ::chmod((dir / "locked").c_str(), 0555);
+    ::chmod(dir.path().c_str(), 0755);
+    const Bytes image = makeImage(0x1000, 6);
+
+    const int status = asUnprivileged([&] {
+        Armed armed(Fault::Fsync);
+        return int(save(path.c_str(), image.data(), int32_t(image.size())));
+    });
+    EXPECT_EQ(status, SaveWriteFailed);
+}
+
+} // namespace
+} // namespace romfile_test
