@@ -1,9 +1,11 @@
 #include "frmMain.h"
 
 #include "AppPaths.h"
+#include "DeveloperMode.h"
 #include "GetFontDir.h"
 #include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
+#include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
 #include "ManufacturerTable.h"
 #include "Replace.h"
@@ -12,6 +14,8 @@
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
 #include "WindowDialogs.h"
+#include "frmHelp.h"
+#include "frmJapaneseIme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +160,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
+    environment.commandLine = CommandLineArguments(QCoreApplication::arguments());
     return environment;
 }
 
@@ -378,6 +383,7 @@ bool frmMain::Form_Load()
 
     // 7. to 9. The settings, the image buffer, the Recent Files menu.
     m_recent.GetRegistry();
+    setUpChecksumPanel();
     m_image.allocate();
     m_recent.ShowRecentFiles();
 
@@ -543,6 +549,12 @@ void frmMain::OpenRom(const QString &path)
     }
 
     setImageControlsEnabled(true);
+    if (developerMode()) {
+        for (QWidget *control : std::initializer_list<QWidget *>{cmdChecksum, fraIdentify, lblIdentify1, txtIdentify1,
+                                                                 lblIdentify2, txtIdentify2, txtHeader}) {
+            control->setEnabled(true);
+        }
+    }
 
     const RomHeader header = RomHeader::read(m_image);
     setTitle(HeaderCharset::bytesToText(header.Title));
@@ -561,6 +573,11 @@ void frmMain::OpenRom(const QString &path)
 
     lblFileName->setText(path);
     m_recent.AddRecentFile(trimSpaces(path));
+
+    if (developerMode()) {
+        cmdChecksum_Click();
+        setLoadedCaption();
+    }
 }
 
 void frmMain::ClearRom()
@@ -587,6 +604,9 @@ void frmMain::ClearRom()
     fraRomId->setEnabled(false);
     txtRomId->setEnabled(false);
     txtRomId->clear();
+
+    if (developerMode())
+        clearChecksumPanel();
 
     setWindowTitle(caption + QStringLiteral(" - [No ROM Loaded]"));
 
@@ -775,12 +795,100 @@ void frmMain::mnuFileSaveAs_Click()
     saveToCurrentFile();
 }
 
-// ---- Filled in by the checksum panel, the title editor and help -------------
+// ---- Checksum panel (developer mode) ----------------------------------------
 
-void frmMain::mnuHelpHelp_Click() {}
+bool frmMain::developerMode() const
+{
+    return IsDeveloperMode(m_environment.commandLine);
+}
 
-void frmMain::mnuHelpAbout_Click() {}
+void frmMain::setUpChecksumPanel()
+{
+    // The panel lies below the header fields. Developer mode gives the window
+    // the design's full height under the menu bar, so the snippet box at its
+    // foot shows whole. Otherwise the window ends above the panel, and the
+    // panel is hidden as well, so no edge of it shows whatever the menu bar's
+    // height. Either way it stays disabled and empty until an image is loaded.
+    if (developerMode()) {
+        setFixedSize(twips(3840), twips(4560) + menuBar()->sizeHint().height());
+    } else {
+        setFixedSize(twips(3840), twips(3420));
+        cmdChecksum->setVisible(false);
+        fraIdentify->setVisible(false);
+        txtHeader->setVisible(false);
+    }
+}
 
-void frmMain::cmdJapaneseIme_Click() {}
+void frmMain::clearChecksumPanel()
+{
+    cmdChecksum->setEnabled(false);
+    fraIdentify->setEnabled(false);
+    lblIdentify1->setEnabled(false);
+    txtIdentify1->clear();
+    txtIdentify1->setEnabled(false);
+    lblIdentify2->setEnabled(false);
+    txtIdentify2->setEnabled(false);
+    txtIdentify2->clear();
+    txtHeader->setEnabled(false);
+    txtHeader->clear();
+}
 
-void frmMain::cmdChecksum_Click() {}
+void frmMain::cmdChecksum_Click()
+{
+    // Pending window events run between the steps, so the window repaints and
+    // queued input is handled; each step then reads the image and the fields as
+    // they stand. An image closed in the meantime ends the recalculation: its
+    // panel has been emptied, and the fields hold nothing to describe.
+    const auto imageGone = [this] { return !mnuFileClose->isEnabled() || !m_image.isAllocated(); };
+    if (imageGone())
+        return;
+
+    const QString identifying = QStringLiteral("Identifying ROM...");
+    txtIdentify1->setText(identifying);
+    txtIdentify2->setText(identifying);
+    txtHeader->setPlainText(identifying);
+    try {
+        QCoreApplication::processEvents();
+        if (imageGone())
+            return;
+        // The image as it is in memory: edited fields are in it only once saved.
+        txtIdentify1->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, -1)));
+        QCoreApplication::processEvents();
+        if (imageGone())
+            return;
+        txtIdentify2->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, 0)));
+    } catch (const RomLibraryError &error) {
+        txtIdentify1->clear();
+        txtIdentify2->clear();
+        txtHeader->clear();
+        showLibraryError(error);
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (imageGone())
+        return;
+    // The snippet, by contrast, describes the fields as they are shown.
+    txtHeader->setPlainText(BuildIdentificationSnippet(lblTitle->text(), txtManufacturer->text(), txtRomId->text(),
+                                                       cmbVersion->currentIndex()));
+}
+
+// ---- Title editor, help and about ---------------------------------------------
+
+void frmMain::cmdJapaneseIme_Click()
+{
+    // Modal; OK stores the text as the title, which runs the title's reaction.
+    frmJapaneseIme editor(lblTitle->text(), this);
+    if (editor.exec() == QDialog::Accepted)
+        setTitle(editor.RomTitle());
+}
+
+void frmMain::mnuHelpHelp_Click()
+{
+    frmHelp help(this);
+    help.exec();
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    message(AboutText(), QStringLiteral("About Tamaro Header..."), QMessageBox::Information);
+}

@@ -46,6 +46,9 @@ public:
         std::function<QString()> fontDir;
         // Whether a font with the half-width katakana is installed.
         std::function<bool()> katakanaFontInstalled;
+        // The program's arguments after its name, joined by single spaces; "-D"
+        // at its start turns on developer mode (IsDeveloperMode).
+        QString commandLine;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
@@ -158,6 +161,10 @@ private:
     // "Tamaro Header - [" + reading + "]", as the title bar shows it.
     void setCaptionWith(const QString &reading);
     void setLoadedCaption();
+    // Developer mode: the checksum panel and its button.
+    bool developerMode() const;
+    void setUpChecksumPanel();
+    void clearChecksumPanel();
     void setImageControlsEnabled(bool enabled);
     // Copies the four fields into the header inside the image; false (after a
     // message) when a field holds a character that has no header byte.

@@ -1,11 +1,11 @@
 #include "frmJapaneseIme.h"
 
 #include "HeaderCharset.h"
+#include "KatakanaFont.h"
 #include "TitleToRomaji.h"
 #include "TitleValidator.h"
 
 #include <QEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,20 +114,6 @@ frmJapaneseIme::frmJapaneseIme(const QString &title, QWidget *parent)
     Form_Load(title);
 }
 
-QFont frmJapaneseIme::KatakanaFont(qreal pointSize)
-{
-    static const QString family = [] {
-        const QString ipaGothic = QStringLiteral("IPAGothic");
-        if (QFontDatabase::hasFamily(ipaGothic))
-            return ipaGothic;
-        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-        return japanese.isEmpty() ? ipaGothic : japanese.first();
-    }();
-    QFont font(family);
-    font.setPointSizeF(pointSize);
-    return font;
-}
-
 void frmJapaneseIme::createControls()
 {
     setObjectName(QStringLiteral("frmJapaneseIme"));
@@ -144,7 +130,7 @@ void frmJapaneseIme::createControls()
     txtRomTitle->setObjectName(QStringLiteral("txtRomTitle"));
     txtRomTitle->setGeometry(twips(1200), twips(2520), twips(3615), twips(375));
     txtRomTitle->setMaxLength(MaxTitleLength);
-    txtRomTitle->setFont(KatakanaFont(14.25));
+    txtRomTitle->setFont(KatakanaFont::font(14.25));
     txtRomTitle->setValidator(new TitleValidator(txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
     QPalette palette = txtRomTitle->palette();
@@ -155,7 +141,7 @@ void frmJapaneseIme::createControls()
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twips(4920), twips(2520), twips(975), twips(375));
 
-    const QFont kanaFont = KatakanaFont(15.75);
+    const QFont kanaFont = KatakanaFont::font(15.75);
     for (int index = 0; index < KanaCount; ++index) {
         const KanaKey &key = kanaKeys[index];
         auto *button = new QPushButton(QString(HeaderCharset::byteToChar(key.code)), this);

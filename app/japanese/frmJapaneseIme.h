@@ -26,10 +26,6 @@ public:
     // The title as the box holds it: nothing trimmed or padded.
     QString RomTitle() const;
 
-    // The katakana font at the given size: IPAGothic, or else an installed font
-    // with Japanese characters.
-    static QFont KatakanaFont(qreal pointSize);
-
     std::array<QPushButton *, KanaCount> cmdKatakana{};
     QLineEdit *txtRomTitle = nullptr;
     QPushButton *cmdOK = nullptr;

@@ -42,6 +42,8 @@ public:
         environment = frmMain::defaultEnvironment(*store, dialogs);
         setFontDir(dir.filePath(QStringLiteral("fonts")) + QLatin1Char('/'));
         environment.katakanaFontInstalled = [] { return true; };
+        // Not the test program's own arguments: developer mode only when a test asks.
+        environment.commandLine.clear();
     }
 
     // The font folder start-up is told about.

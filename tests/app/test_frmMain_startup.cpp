@@ -286,7 +286,8 @@ void TestStartup::listsAndWindow()
     QCOMPARE(window.txtRomId->maxLength(), 4);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header"));
-    QCOMPARE(window.size(), QSize(256, 304));
+    // Without developer mode the window ends above the checksum panel.
+    QCOMPARE(window.size(), QSize(256, 228));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!window.windowIcon().isNull());
