@@ -106,6 +106,7 @@ private slots:
     void switchShapesTheWindow();
     void panelFollowsOpenRecalculateAndClose();
     void recalculationShowsEachStep();
+    void closingDuringRecalculationEndsIt();
     void panelStaysEmptyWithoutTheSwitch();
     void titleEditorOkStoresTheTitle();
     void titleEditorCancelKeepsTheTitle();
@@ -267,6 +268,40 @@ void TestDeveloperMode::recalculationShowsEachStep()
     QCOMPARE(filled.withHeader, referenceChecksum(image, true));
     QVERIFY(filled.snippet.startsWith(
         QStringLiteral("IdentifyHeader = \"\" & Chr(185) & Chr(222) & Chr(176) & Chr(209) '")));
+}
+
+void TestDeveloperMode::closingDuringRecalculationEndsIt()
+{
+    MainWindowFixture f;
+    f.environment.commandLine = QStringLiteral("-d");
+    frmMain &window = f.start();
+    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x300)));
+
+    // Queued input closes the image while the first checksum is due: what
+    // follows must not fill the emptied panel with the old image and the
+    // emptied fields.
+    for (int pass = 1; pass <= 3; ++pass) {
+        if (!window.mnuFileClose->isEnabled())
+            f.openThroughMenu(f.path(QStringLiteral("game.vb")));
+        int seen = 0;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (++seen == pass) {
+                f.dialogs.answers.enqueue(QMessageBox::Yes);
+                window.mnuFileClose->trigger();
+            }
+        });
+        closer.start();
+        QTest::mouseClick(window.cmdChecksum, Qt::LeftButton);
+        closer.stop();
+
+        QVERIFY2(!window.mnuFileClose->isEnabled(), qPrintable(QString::number(pass)));
+        QCOMPARE(panel(window), (PanelState{}));
+        QVERIFY(!window.txtHeader->isEnabled());
+    }
+    for (const DialogRequest &box : f.dialogs.messages())
+        QCOMPARE(box.title, QStringLiteral("Close ROM?"));
 }
 
 void TestDeveloperMode::panelStaysEmptyWithoutTheSwitch()
