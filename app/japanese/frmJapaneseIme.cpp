@@ -6,10 +6,13 @@
 #include "TitleValidator.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <cstdint>
 
@@ -263,10 +266,19 @@ void frmJapaneseIme::cmdCancel_Click()
 bool frmJapaneseIme::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtRomTitle) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             txtRomTitle_GotFocus();
-        else if (event->type() == QEvent::FocusOut)
+        } else if (event->type() == QEvent::FocusOut) {
             txtRomTitle_LostFocus();
+        } else if (event->type() == QEvent::ToolTip && Qt::mightBeRichText(txtRomTitle->toolTip())) {
+            // A title is never markup: show its reading as the plain text it is.
+            const auto *help = static_cast<QHelpEvent *>(event);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>") + txtRomTitle->toolTip().toHtmlEscaped()
+                                   + QStringLiteral("</p>"),
+                               txtRomTitle);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

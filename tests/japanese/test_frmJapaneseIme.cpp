@@ -6,10 +6,12 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -249,6 +251,16 @@ void TestFrmJapaneseIme::toolTipFollowsTheText()
     box->setToolTip(QStringLiteral("stale"));
     box->setFocus();
     QCOMPARE(box->toolTip(), QStringLiteral("Zelda"));
+
+    // A title is never markup, in the tool tip either.
+    box->setText(QStringLiteral("<b>x</b>"));
+    QCOMPARE(box->toolTip(), QStringLiteral("<b>x</b>"));
+    const QPoint inside = box->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, box->mapToGlobal(inside));
+    QCoreApplication::sendEvent(box, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
+    QToolTip::hideText();
 
     // Characters without a romaji form leave it empty.
     box->selectAll();
