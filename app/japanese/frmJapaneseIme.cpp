@@ -1,9 +1,9 @@
 #include "frmJapaneseIme.h"
 
 #include "HeaderCharset.h"
+#include "HeaderTextValidator.h"
 #include "KatakanaFont.h"
 #include "TitleToRomaji.h"
-#include "TitleValidator.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -134,7 +134,7 @@ void frmJapaneseIme::createControls()
     txtRomTitle->setGeometry(twips(1200), twips(2520), twips(3615), twips(375));
     txtRomTitle->setMaxLength(MaxTitleLength);
     txtRomTitle->setFont(KatakanaFont::font(14.25));
-    txtRomTitle->setValidator(new TitleValidator(txtRomTitle));
+    txtRomTitle->setValidator(new HeaderTextValidator(txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
     QPalette palette = txtRomTitle->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

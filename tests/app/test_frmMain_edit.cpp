@@ -171,6 +171,12 @@ void TestEdit::charactersWithoutAByteAreRefused()
     QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(window.txtRomId->text(), QStringLiteral("AB"));
 
+    // A paste mixing such characters with good ones keeps the good ones.
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"x\u65E5y"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("ABXY"));
+    QCOMPARE(window.txtRomId->cursorPosition(), 4);
+
     // Characters with a byte go in; upper case only where the capital has one too.
     window.txtRomId->clear();
     typeText(window.txtRomId, QString::fromUtf16(u"\u00FF\u00E4\u0191\uFF71"));

@@ -86,18 +86,25 @@ TEST(ManufacturerTable, FindsCodesExactly)
     EXPECT_EQ(ManufacturerTable::find(u"01 "), -1);
 }
 
-TEST(HeaderTextValidator, RefusesCharactersWithoutAHeaderByte)
+TEST(HeaderTextValidator, DropsCharactersWithoutAHeaderByte)
 {
     HeaderTextValidator validator;
-    int pos = 0;
     for (const QString &good : {text(u"VXBE"), text(u"\u00e4\uff71"), QString()}) {
         QString input = good;
+        int pos = 0;
         EXPECT_EQ(validator.validate(input, pos), QValidator::Acceptable) << good.toStdString();
         EXPECT_EQ(input, good);
+        EXPECT_EQ(pos, 0);
     }
-    for (const QString &bad : {text(u"A\u65e5"), text(u"\u0191x"), text(u"\U0001F600")}) {
-        QString input = bad;
-        EXPECT_EQ(validator.validate(input, pos), QValidator::Invalid) << bad.toStdString();
+    // A paste keeps its good characters; the caret stays after what was kept of it.
+    struct Case { const char16_t *input; int pos; const char16_t *kept; int keptPos; };
+    for (const Case &c : {Case{u"A\u65e5", 2, u"A", 1}, Case{u"\u0191x", 2, u"x", 1},
+                          Case{u"\U0001F600", 2, u"", 0}, Case{u"Aa\u0308\u65e5B", 4, u"A\u00e4B", 2}}) {
+        QString input = text(c.input);
+        int pos = c.pos;
+        EXPECT_EQ(validator.validate(input, pos), QValidator::Acceptable) << text(c.input).toStdString();
+        EXPECT_EQ(input, text(c.kept));
+        EXPECT_EQ(pos, c.keptPos);
     }
 }
 
