@@ -8,6 +8,7 @@
 #include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
 #include "ManufacturerTable.h"
+#include "PlainToolTip.h"
 #include "Replace.h"
 #include "RomHeader.h"
 #include "RomSizeText.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -421,17 +420,9 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblTitle && event->type() == QEvent::ToolTip) {
-        // A title is never markup: show its reading as the plain text it is.
-        const QString tip = lblTitle->toolTip();
-        if (Qt::mightBeRichText(tip)) {
-            auto *help = static_cast<QHelpEvent *>(event);
-            QToolTip::showText(help->globalPos(),
-                               QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped()
-                                   + QStringLiteral("</p>"),
-                               lblTitle);
-            return true;
-        }
+    // A title is never markup: show its reading as the plain text it is.
+    if (watched == lblTitle && showPlainToolTip(lblTitle, event)) {
+        return true;
     } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
         auto *key = static_cast<QKeyEvent *>(event);

@@ -3,16 +3,14 @@
 #include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
 #include "KatakanaFont.h"
+#include "PlainToolTip.h"
 #include "TitleToRomaji.h"
 
 #include <QEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextDocument>
-#include <QToolTip>
 
 #include <cstdint>
 
@@ -270,13 +268,8 @@ bool frmJapaneseIme::eventFilter(QObject *watched, QEvent *event)
             txtRomTitle_GotFocus();
         } else if (event->type() == QEvent::FocusOut) {
             txtRomTitle_LostFocus();
-        } else if (event->type() == QEvent::ToolTip && Qt::mightBeRichText(txtRomTitle->toolTip())) {
+        } else if (showPlainToolTip(txtRomTitle, event)) {
             // A title is never markup: show its reading as the plain text it is.
-            const auto *help = static_cast<QHelpEvent *>(event);
-            QToolTip::showText(help->globalPos(),
-                               QStringLiteral("<p style='white-space:pre'>") + txtRomTitle->toolTip().toHtmlEscaped()
-                                   + QStringLiteral("</p>"),
-                               txtRomTitle);
             return true;
         }
     }
