@@ -42,6 +42,16 @@ int32_t resultFromErrno(int error)
     }
 }
 
+// Hands back an enumerated name when capacity, which counts a terminating NUL,
+// can hold it; MoreData leaves name alone.
+int32_t takeName(const QByteArray &found, uint32_t capacity, QByteArray &name)
+{
+    if (static_cast<uint64_t>(found.size()) + 1 > capacity)
+        return RegResult::MoreData;
+    name = found;
+    return RegResult::Success;
+}
+
 // Closes a file descriptor when it goes out of scope.
 class Descriptor
 {
@@ -137,6 +147,16 @@ bool FileRegistryStore::isDamaged()
     return m_damaged;
 }
 
+FileRegistryStore::FileIdentity FileRegistryStore::FileIdentity::of(const struct ::stat &status)
+{
+    return FileIdentity{true,
+                        static_cast<uint64_t>(status.st_dev),
+                        static_cast<uint64_t>(status.st_ino),
+                        static_cast<uint64_t>(status.st_size),
+                        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                        static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
 void FileRegistryStore::refresh()
 {
     const auto startEmpty = [this](bool damaged, const FileIdentity &identity) {
@@ -179,12 +199,7 @@ void FileRegistryStore::refresh()
         startEmpty(true, unreadable);
         return;
     }
-    const FileIdentity identity{true,
-                                static_cast<uint64_t>(status.st_dev),
-                                static_cast<uint64_t>(status.st_ino),
-                                static_cast<uint64_t>(status.st_size),
-                                static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-                                static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+    const FileIdentity identity = FileIdentity::of(status);
     if (m_cached && identity == m_identity)
         return;
 
@@ -343,12 +358,7 @@ int32_t FileRegistryStore::writeFile()
     // Remember the version just written, so that the next read need not parse it.
     struct stat status{};
     if (::stat(nativePath.constData(), &status) == 0) {
-        m_identity = FileIdentity{true,
-                                  static_cast<uint64_t>(status.st_dev),
-                                  static_cast<uint64_t>(status.st_ino),
-                                  static_cast<uint64_t>(status.st_size),
-                                  static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
-                                  static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+        m_identity = FileIdentity::of(status);
         m_cached = true;
     } else {
         m_cached = false;
@@ -510,11 +520,7 @@ int32_t FileRegistryStore::enumValue(Handle key, uint32_t index, uint32_t capaci
         return result;
     if (index >= node->values().size())
         return RegResult::NoMoreItems;
-    const QByteArray &found = node->values()[index].name;
-    if (static_cast<uint64_t>(found.size()) + 1 > capacity)
-        return RegResult::MoreData;
-    name = found;
-    return RegResult::Success;
+    return takeName(node->values()[index].name, capacity, name);
 }
 
 int32_t FileRegistryStore::enumKey(Handle key, uint32_t index, uint32_t capacity, QByteArray &name)
@@ -527,9 +533,5 @@ int32_t FileRegistryStore::enumKey(Handle key, uint32_t index, uint32_t capacity
         return result;
     if (index >= node->subkeys().size())
         return RegResult::NoMoreItems;
-    const QByteArray &found = node->subkeys()[index]->name();
-    if (static_cast<uint64_t>(found.size()) + 1 > capacity)
-        return RegResult::MoreData;
-    name = found;
-    return RegResult::Success;
+    return takeName(node->subkeys()[index]->name(), capacity, name);
 }

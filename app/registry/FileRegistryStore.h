@@ -30,6 +30,8 @@
 #include <map>
 #include <mutex>
 
+struct stat;
+
 class FileRegistryStore : public RegistryStore
 {
 public:
@@ -75,6 +77,8 @@ private:
         uint64_t device = 0, inode = 0, size = 0;
         int64_t modified = 0, changed = 0;
         bool operator==(const FileIdentity &) const = default;
+        // The identity of the file that status describes (times in nanoseconds).
+        static FileIdentity of(const struct ::stat &status);
     };
 
     // Brings the tree up to the file on disk.
