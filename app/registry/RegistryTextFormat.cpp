@@ -194,30 +194,46 @@ void appendValue(QByteArray &out, const RegistryValue &value)
     appendHexBytes(out, data);
 }
 
-void appendKey(QByteArray &out, const RegistryKeyNode &key, const QByteArray &path)
+// Writes the section of key at path: the path in brackets, then the values
+// stored with it (values the program fills in itself are never written). A key
+// without such values gets a section only when evenWithoutValues is set.
+void appendSection(QByteArray &out, const RegistryKeyNode &key, const QByteArray &path, bool evenWithoutValues)
 {
-    if (!key.hasPersistentContent())
-        return;
     bool ownValues = false;
     for (const RegistryValue &value : key.values())
         ownValues = ownValues || !value.synthetic;
-    if (!key.synthetic || ownValues) {
-        out.append("\n[");
-        out.append(path);
-        out.append("]\n");
-        for (const RegistryValue &value : key.values()) {
-            if (value.synthetic)
-                continue;
-            appendValue(out, value);
-            out.append('\n');
-        }
+    if (!evenWithoutValues && !ownValues)
+        return;
+    out.append("\n[");
+    out.append(path);
+    out.append("]\n");
+    for (const RegistryValue &value : key.values()) {
+        if (value.synthetic)
+            continue;
+        appendValue(out, value);
+        out.append('\n');
     }
+}
+
+void appendKey(QByteArray &out, const RegistryKeyNode &key, const QByteArray &path);
+
+// Writes the subkeys of key at path, each with its own subkeys.
+void appendSubkeys(QByteArray &out, const RegistryKeyNode &key, const QByteArray &path)
+{
     for (const auto &subkey : key.subkeys()) {
         QByteArray subPath = path;
         subPath.append('\\');
         appendKeyName(subPath, subkey->name());
         appendKey(out, *subkey, subPath);
     }
+}
+
+void appendKey(QByteArray &out, const RegistryKeyNode &key, const QByteArray &path)
+{
+    if (!key.hasPersistentContent())
+        return;
+    appendSection(out, key, path, !key.synthetic);
+    appendSubkeys(out, key, path);
 }
 
 // Reads one line of a value or a key. Positions run over the line; every
@@ -544,26 +560,9 @@ QByteArray RegistryTextFormat::write(const RegistryTree &tree)
     for (int i = 0; i < RegistryTree::RootCount; ++i) {
         const RegistryKeyNode &root = tree.root(i);
         const QByteArray rootName = RegistryTree::rootName(i);
-        bool rootValues = false;
-        for (const RegistryValue &value : root.values())
-            rootValues = rootValues || !value.synthetic;
-        if (rootValues) {
-            out.append("\n[");
-            out.append(rootName);
-            out.append("]\n");
-            for (const RegistryValue &value : root.values()) {
-                if (value.synthetic)
-                    continue;
-                appendValue(out, value);
-                out.append('\n');
-            }
-        }
-        for (const auto &subkey : root.subkeys()) {
-            QByteArray path = rootName;
-            path.append('\\');
-            appendKeyName(path, subkey->name());
-            appendKey(out, *subkey, path);
-        }
+        // A root is always there: it gets a section only for values of its own.
+        appendSection(out, root, rootName, false);
+        appendSubkeys(out, root, rootName);
     }
     return out;
 }
