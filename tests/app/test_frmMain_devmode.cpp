@@ -1,6 +1,7 @@
 // Developer mode, the checksum panel, the title editor, help and About, driven
 // through the real main window.
 #include "MainWindowFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "HeaderCharset.h"
 #include "frmHelp.h"
@@ -43,11 +44,6 @@ QString referenceChecksum(const QByteArray &image, bool withHeader)
         }
     }
     return QStringLiteral("%1").arg(total, 8, 16, QLatin1Char('0')).toUpper();
-}
-
-QString kana(const QByteArray &bytes)
-{
-    return HeaderCharset::bytesToText(bytes);
 }
 
 // Runs check on the modal window that the action opens, then closes it so the

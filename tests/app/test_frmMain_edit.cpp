@@ -1,6 +1,7 @@
 // Editing the header fields: the manufacturer list and box following each other,
 // upper case with the caret kept, and the title's reading in tool tip and caption.
 #include "MainWindowFixture.h"
+#include "WidgetTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,17 +37,6 @@ private:
         const QRect item = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!view->isVisible());
-    }
-
-    // Types any characters, as a keyboard layout or input method delivers them.
-    static void typeText(QWidget *widget, const QString &text)
-    {
-        for (const QChar ch : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(widget, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(widget, &release);
-        }
     }
 
 private slots:

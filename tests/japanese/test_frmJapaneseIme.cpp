@@ -1,6 +1,7 @@
 #include "frmJapaneseIme.h"
 
 #include "HeaderCharset.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,19 +15,6 @@
 #include <QToolTip>
 
 namespace {
-
-QString kana(const QByteArray &bytes)
-{
-    return HeaderCharset::bytesToText(bytes);
-}
-
-// Types each character as a key press carrying that text, as a keyboard
-// layout or input method delivers it.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
 
 // A dialog on screen with its window active, as the user meets it.
 struct ShownDialog
