@@ -1,8 +1,9 @@
 #include "frmHelp.h"
 
+#include "CenterOnScreen.h"
+
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 // Resources of a static library are linked in only when asked for by name.
 static void initHelpResources()
@@ -88,12 +89,7 @@ frmHelp::frmHelp(QWidget *parent)
     txtHelp->setPalette(palette);
     txtHelp->setPlainText(HelpText());
 
-    // In the middle of the screen, whatever window opened it.
-    if (const QScreen *where = screen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(where->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centerOnScreen(this);
 }
 
 QString frmHelp::HelpText()

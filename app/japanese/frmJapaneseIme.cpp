@@ -1,5 +1,6 @@
 #include "frmJapaneseIme.h"
 
+#include "CenterOnScreen.h"
 #include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
 #include "KatakanaFont.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <cstdint>
 
@@ -175,12 +175,7 @@ void frmJapaneseIme::createControls()
     chain(46, 60);
     cmdCancel->setFocus();
 
-    // In the middle of the screen, whatever window opened it.
-    if (const QScreen *where = screen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(where->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centerOnScreen(this);
 }
 
 void frmJapaneseIme::connectControls()
