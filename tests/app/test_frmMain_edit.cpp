@@ -162,10 +162,11 @@ void TestEdit::charactersWithoutAByteAreRefused()
     QCOMPARE(window.txtRomId->text(), QStringLiteral("AB"));
 
     // A paste mixing such characters with good ones keeps the good ones.
+    window.txtRomId->setText(QStringLiteral("A"));
     QGuiApplication::clipboard()->setText(QString::fromUtf16(u"x\u65E5y"));
     QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window.txtRomId->text(), QStringLiteral("ABXY"));
-    QCOMPARE(window.txtRomId->cursorPosition(), 4);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("AXY"));
+    QCOMPARE(window.txtRomId->cursorPosition(), 3);
 
     // Characters with a byte go in; upper case only where the capital has one too.
     window.txtRomId->clear();
