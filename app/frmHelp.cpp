@@ -1,6 +1,7 @@
 #include "frmHelp.h"
 
 #include "CenterOnScreen.h"
+#include "FormGeometry.h"
 
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -12,12 +13,6 @@ static void initHelpResources()
 }
 
 namespace {
-
-// Sizes in twips; 15 twips are one pixel at 96 dots per inch.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
 
 const char *const helpLines[] = {
     "Tamaro Header:",
@@ -84,9 +79,7 @@ frmHelp::frmHelp(QWidget *parent)
     txtHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtHelp->setFont(helpFont());
-    QPalette palette = txtHelp->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    txtHelp->setPalette(palette);
+    useButtonFace(txtHelp);
     txtHelp->setPlainText(HelpText());
 
     centerOnScreen(this);

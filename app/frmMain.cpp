@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DeveloperMode.h"
+#include "FormGeometry.h"
 #include "GetFontDir.h"
 #include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
@@ -42,10 +43,17 @@ namespace {
 const QString caption = QStringLiteral("Tamaro Header");
 const QString romFilter = QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)");
 
-// The window's design is in twips; 15 twips are one pixel at 96 dots per inch.
-constexpr int twips(int value)
+// Puts a box's text into upper case with the caret where it was. Setting the text
+// runs the box's change reaction again, which then finds nothing to raise.
+void raiseKeepingCaret(QLineEdit *box)
 {
-    return value / 15;
+    const int caret = box->cursorPosition();
+    const QString text = box->text();
+    const QString upper = UpperCaseHeaderText(text);
+    if (upper != text) {
+        box->setText(upper);
+        box->setCursorPosition(caret);
+    }
 }
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -64,14 +72,6 @@ QString trimSpaces(const QString &text)
     while (last > first && text[last - 1] == QLatin1Char(' '))
         --last;
     return text.mid(first, last - first);
-}
-
-// Text boxes and lists have the button face behind their text.
-void useButtonFace(QWidget *widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    widget->setPalette(palette);
 }
 
 // The design's places fit its 8-point font; where this system's font draws a
@@ -674,13 +674,7 @@ void frmMain::cmbManufacturer_Click()
 
 void frmMain::txtManufacturer_Change()
 {
-    const int caret = txtManufacturer->cursorPosition();
-    const QString text = txtManufacturer->text();
-    const QString upper = UpperCaseHeaderText(text);
-    if (upper != text) {
-        txtManufacturer->setText(upper);
-        txtManufacturer->setCursorPosition(caret);
-    }
+    raiseKeepingCaret(txtManufacturer);
     cmbManufacturer->setCurrentIndex(-1);
     const int row = ManufacturerTable::find(txtManufacturer->text());
     if (row >= 0)
@@ -689,13 +683,7 @@ void frmMain::txtManufacturer_Change()
 
 void frmMain::txtRomId_Change()
 {
-    const int caret = txtRomId->cursorPosition();
-    const QString text = txtRomId->text();
-    const QString upper = UpperCaseHeaderText(text);
-    if (upper != text) {
-        txtRomId->setText(upper);
-        txtRomId->setCursorPosition(caret);
-    }
+    raiseKeepingCaret(txtRomId);
 }
 
 // ---- Saving -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "frmJapaneseIme.h"
 
 #include "CenterOnScreen.h"
+#include "FormGeometry.h"
 #include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
 #include "KatakanaFont.h"
@@ -21,12 +22,6 @@ static void initJapaneseResources()
 }
 
 namespace {
-
-// Places and sizes in twips; 15 twips are one pixel at 96 dots per inch.
-constexpr int twips(int value)
-{
-    return value / 15;
-}
 
 struct KanaKey
 {
@@ -134,9 +129,7 @@ void frmJapaneseIme::createControls()
     txtRomTitle->setFont(KatakanaFont::font(14.25));
     txtRomTitle->setValidator(new HeaderTextValidator(txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
-    QPalette palette = txtRomTitle->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    txtRomTitle->setPalette(palette);
+    useButtonFace(txtRomTitle);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
