@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the suite plainly, the suite again with
 # AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
-# fixed number of runs. Benchmarks are built, not run (see bench/).
+# fixed number of runs, and cross-builds the library for 32- and 64-bit Windows
+# to check the DLL. Benchmarks are built, not run (see bench/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -48,6 +49,16 @@ for target in "$root"/build/fuzz/bin/fuzz_*; do
   "$target" -runs="$runs" -seed=1 -artifact_prefix="$scratch/$name-" "${corpus[@]}" 2>"$scratch/$name.log" || { cat "$scratch/$name.log"; exit 1; }
   tail -n 1 "$scratch/$name.log"
   total=$((total + 1))
+done
+
+echo "== Windows DLL"
+for arch in x86_64 i686; do
+  if command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
+    bash "$root/scripts/check-windows-dll.sh" "$arch" "$root/build/win-$arch"
+    total=$((total + 1))
+  else
+    echo "-- $arch: no $arch-w64-mingw32-g++-posix, skipped"
+  fi
 done
 
 echo "All test runs: $total passed, 0 failed"
