@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build folder into a scratch DESTDIR and checks the layout:
-#   check-install.sh BUILD_DIR SCRATCH_DIR BINDIR PROGRAMDIR LIBRARY_FILE PROGRAM...
+#   [CMAKE=cmake] check-install.sh BUILD_DIR SCRATCH_DIR BINDIR PROGRAMDIR LIBRARY_FILE PROGRAM...
 # Every program and the library share PROGRAMDIR, which is where the programs
 # look for the library. Where PROGRAMDIR is not BINDIR, each program has a
 # relative link in BINDIR. Every file and link installed is in the manifest.
@@ -15,7 +15,7 @@ prefix=/opt/tamaro-install-check
 root=$scratch/root
 rm -rf "$scratch"
 mkdir -p "$scratch"
-DESTDIR=$root cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+DESTDIR=$root "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" >"$scratch/install.log"
 top=$root$prefix
 
 [ -f "$top/$programdir/$library" ] || fail "$library is not in $programdir/"
