@@ -10,6 +10,8 @@ arch=$1 dir=$2
 shift 2
 objdump=$arch-w64-mingw32-objdump
 
+# A fresh output folder: a DLL left by an earlier build must not pass for this one.
+rm -rf "${dir:?}/bin"
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
   -DTAMARO_BUILD_APP=OFF -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
@@ -17,13 +19,15 @@ bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w
 failures=0
 fail() { echo "FAIL ($arch): $*" >&2; failures=$((failures + 1)); }
 
+# Tamaro.dll is the one DLL built, whatever the toolchain's naming habits.
 dll=$dir/bin/Tamaro.dll
+for built in "$dir"/bin/*.dll; do
+  [ "$built" = "$dll" ] || fail "builds $(basename "$built")"
+done
 if [ ! -f "$dll" ]; then
-  fail "no Tamaro.dll in $dir/bin: $(ls "$dir/bin" | tr '\n' ' ')"
+  fail "builds no Tamaro.dll"
   exit 1
 fi
-others=$(cd "$dir/bin" && ls -- *.dll | grep -vx Tamaro.dll || true)
-[ -z "$others" ] && [ ! -e "$dir/bin/libTamaro.dll" ] || fail "other DLLs built: $others"
 
 dump=$("$objdump" -p "$dll")
 

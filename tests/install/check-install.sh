@@ -20,8 +20,10 @@ top=$root$prefix
 
 [ -f "$top/$programdir/$library" ] || fail "$library is not in $programdir/"
 for program in "$@"; do
-  [ -f "$top/$programdir/$program" ] && [ ! -L "$top/$programdir/$program" ] && [ -x "$top/$programdir/$program" ] \
-    || fail "$program is not an executable file in $programdir/"
+  file=$top/$programdir/$program
+  if [ ! -f "$file" ] || [ -L "$file" ] || [ ! -x "$file" ]; then
+    fail "$program is not an executable file in $programdir/"
+  fi
   [ "$bindir" = "$programdir" ] && continue
   link=$top/$bindir/$program
   if [ ! -L "$link" ]; then
