@@ -79,16 +79,27 @@ QString trimSpaces(const QString &text)
 void shrinkToFit(QWidget *widget, const QString &text, int room)
 {
     QFont font = widget->font();
-    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    // Drawn text may end a fraction of a pixel past its rounded width.
+    const auto width = [&text](const QFont &f) { return std::ceil(QFontMetricsF(f).horizontalAdvance(text)); };
+    const qreal wide = width(font);
     if (wide <= room || room <= 0)
         return;
     // Straight to the size that fits (each size tried costs a font of its own),
     // in half points, never below 6 points.
     qreal size = std::floor(2 * font.pointSizeF() * room / wide) / 2;
     font.setPointSizeF(std::max<qreal>(6, size));
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+    while (font.pointSizeF() > 6 && width(font) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     widget->setFont(font);
+}
+
+// A label whose text changes: each text starts again from the window's font and
+// shrinks only as far as that text needs.
+void setFittedText(QLabel *label, const QString &text)
+{
+    label->setFont(QFont());
+    label->setText(text);
+    shrinkToFit(label, text, label->contentsRect().width());
 }
 
 template<typename Widget>
@@ -553,7 +564,7 @@ void frmMain::OpenRom(const QString &path)
     txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
     cmbVersion->setCurrentIndex(header.Version);
 
-    lblMbit->setText(RomSizeText(m_image.length));
+    setFittedText(lblMbit, RomSizeText(m_image.length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
