@@ -8,6 +8,7 @@
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
+#include "MainWindowStyle.h"
 #include "ManufacturerTable.h"
 #include "PlainToolTip.h"
 #include "Replace.h"
@@ -306,6 +307,13 @@ void frmMain::CreateLayout()
     // Holds the path of the loaded image; never shown.
     lblFileName = makeLabel(client, "lblFileName", QString(), twipsRect(0, 0, 3615, 255));
     lblFileName->setVisible(false);
+
+    // Frames with their captions on their top lines, and lists that scroll.
+    auto *style = new MainWindowStyle;
+    style->setParent(this);
+    for (QWidget *control : std::initializer_list<QWidget *>{fraMbit, fraTitle, fraManufacturer, cmbManufacturer,
+                                                             fraVersion, cmbVersion, fraRomId, fraIdentify})
+        control->setStyle(style);
 
     // Everything about the image starts disabled and empty.
     for (QWidget *control : std::initializer_list<QWidget *>{

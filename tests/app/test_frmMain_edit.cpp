@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QWindow>
 
@@ -34,6 +36,7 @@ private:
         list->showPopup();
         QAbstractItemView *view = list->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        view->scrollTo(view->model()->index(row, 0));
         const QRect item = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!view->isVisible());
@@ -49,6 +52,7 @@ private slots:
     void titleReading_data();
     void titleReading();
     void titleIsShownAsItIs();
+    void listsOpenAsShortScrollingLists();
 };
 
 void TestEdit::typingUpperCasesAndSelectsTheRow()
@@ -240,6 +244,41 @@ void TestEdit::titleIsShownAsItIs()
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
     window.setTitle(QStringLiteral("*]"));
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
+}
+
+void TestEdit::listsOpenAsShortScrollingLists()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmbVersion->setCurrentIndex(200);
+
+    for (QComboBox *list : {window.cmbVersion, window.cmbManufacturer}) {
+        list->showPopup();
+        QAbstractItemView *view = list->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        // No taller than the usual number of rows, with a scroll bar for the rest.
+        const int rows = list->maxVisibleItems();
+        QVERIFY(rows < list->count());
+        const int rowHeight = view->sizeHintForRow(0);
+        QVERIFY2(view->viewport()->height() <= rows * rowHeight,
+                 qPrintable(QStringLiteral("%1 > %2 rows").arg(view->viewport()->height()).arg(rows)));
+        QVERIFY(view->window()->height() < list->screen()->availableGeometry().height() / 2);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        // The chosen entry is in sight.
+        if (list->currentIndex() >= 0) {
+            const QRect current = view->visualRect(view->model()->index(list->currentIndex(), 0));
+            QVERIFY(view->viewport()->rect().contains(current));
+        }
+        list->hidePopup();
+        QTRY_VERIFY(!view->isVisible());
+    }
+    // Choosing from the scrolled list still chooses.
+    choose(window.cmbVersion, 201);
+    QCOMPARE(window.cmbVersion->currentText(), QStringLiteral("1.201"));
 }
 
 QTEST_MAIN(TestEdit)
