@@ -14,6 +14,7 @@
 #include "Replace.h"
 #include "RomHeader.h"
 #include "RomSizeText.h"
+#include "TitleLabelText.h"
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
 #include "WindowDialogs.h"
@@ -649,25 +650,27 @@ void frmMain::mnuFileExit_Click()
 
 QString frmMain::title() const
 {
-    return lblTitle->text();
+    return m_title;
 }
 
 void frmMain::setTitle(const QString &title)
 {
-    lblTitle->setText(title);
+    m_title = title;
+    // The label has one line: line breaks show there as symbols, the title keeps them.
+    lblTitle->setText(TitleLabelText(title, lblTitle->font()));
     lblTitle_Change();
 }
 
 void frmMain::lblTitle_Change()
 {
-    const QString reading = TitleToRomajiText(lblTitle->text());
+    const QString reading = TitleToRomajiText(title());
     lblTitle->setToolTip(reading);
     setCaptionWith(reading);
 }
 
 void frmMain::setLoadedCaption()
 {
-    setCaptionWith(TitleToRomajiText(lblTitle->text()));
+    setCaptionWith(TitleToRomajiText(title()));
 }
 
 void frmMain::setCaptionWith(const QString &reading)
@@ -709,7 +712,7 @@ void frmMain::txtRomId_Change()
 
 bool frmMain::writeFieldsBack()
 {
-    const auto title = HeaderCharset::textToBytes(lblTitle->text());
+    const auto title = HeaderCharset::textToBytes(m_title);
     const auto manufacturer = HeaderCharset::textToBytes(txtManufacturer->text());
     const auto romId = HeaderCharset::textToBytes(txtRomId->text());
     if (!title || !manufacturer || !romId) {
@@ -758,7 +761,7 @@ void frmMain::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return;
-    const QString reading = TitleToRomajiText(lblTitle->text());
+    const QString reading = TitleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))
         return;
@@ -866,7 +869,7 @@ void frmMain::cmdChecksum_Click()
     if (imageGone())
         return;
     // The snippet, by contrast, describes the fields as they are shown.
-    txtHeader->setPlainText(BuildIdentificationSnippet(lblTitle->text(), txtManufacturer->text(), txtRomId->text(),
+    txtHeader->setPlainText(BuildIdentificationSnippet(title(), txtManufacturer->text(), txtRomId->text(),
                                                        cmbVersion->currentIndex()));
 }
 
@@ -875,7 +878,7 @@ void frmMain::cmdChecksum_Click()
 void frmMain::cmdJapaneseIme_Click()
 {
     // Modal; OK stores the text as the title, which runs the title's reaction.
-    frmJapaneseIme editor(lblTitle->text(), this);
+    frmJapaneseIme editor(title(), this);
     if (editor.exec() == QDialog::Accepted)
         setTitle(editor.RomTitle());
 }

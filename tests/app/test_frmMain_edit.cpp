@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -52,6 +53,7 @@ private slots:
     void titleReading_data();
     void titleReading();
     void titleIsShownAsItIs();
+    void lineBreaksInTheTitleKeepOneLine();
     void listsOpenAsShortScrollingLists();
 };
 
@@ -244,6 +246,45 @@ void TestEdit::titleIsShownAsItIs()
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
     window.setTitle(QStringLiteral("*]"));
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
+}
+
+void TestEdit::lineBreaksInTheTitleKeepOneLine()
+{
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    const QByteArray bytes = MainWindowFixture::romBytes(0x1000, "AB\rCD\nEF\r\n");
+    const QString file = f.writeFile(QStringLiteral("breaks.vb"), bytes);
+    f.openThroughMenu(file);
+
+    // The program keeps the bytes' own characters...
+    const QString title = QStringLiteral("AB\rCD\nEF\r\n");
+    QCOMPARE(window.title(), title);
+    // ...while the label shows a symbol in each break's place, one for each
+    // kind of break, that its font can draw; the rest as it is.
+    const QString shown = window.lblTitle->text();
+    QCOMPARE(shown.size(), title.size());
+    const QChar returnSymbol = shown[2];
+    const QChar feedSymbol = shown[5];
+    QString expected = title;
+    expected[2] = expected[8] = returnSymbol;
+    expected[5] = expected[9] = feedSymbol;
+    QCOMPARE(shown, expected);
+    QVERIFY(returnSymbol != feedSymbol);
+    for (QChar symbol : {returnSymbol, feedSymbol}) {
+        QVERIFY(symbol.isPrint() && !symbol.isSpace());
+        QVERIFY(QFontMetrics(window.lblTitle->font()).inFontUcs4(symbol.unicode()));
+    }
+    // One line, as a title without breaks.
+    window.setTitle(QStringLiteral("ABCDEF"));
+    const int oneLine = window.lblTitle->sizeHint().height();
+    window.setTitle(title);
+    QCOMPARE(window.lblTitle->sizeHint().height(), oneLine);
+
+    // Saving writes the very bytes that were read.
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QVERIFY(f.dialogs.messages().size() == 1);
+    QCOMPARE(MainWindowFixture::readFile(file), bytes);
 }
 
 void TestEdit::listsOpenAsShortScrollingLists()
