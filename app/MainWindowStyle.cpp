@@ -1,6 +1,8 @@
 #include "MainWindowStyle.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <qdrawutil.h>
 
@@ -30,7 +32,9 @@ int captionHeight(const QStyleOptionGroupBox &box)
 } // namespace
 
 MainWindowStyle::MainWindowStyle()
-    : QProxyStyle(nullptr)
+    // A style of the same kind as the program's (a proxy owns its base); without
+    // one, the platform's default.
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
 }
 

@@ -10,7 +10,7 @@ class MainWindowStyle : public QProxyStyle
     Q_OBJECT
 
 public:
-    // Follows the application's style.
+    // On top of the style the program runs with.
     MainWindowStyle();
 
     // A frame is an etched rectangle whose top line runs through the middle of
