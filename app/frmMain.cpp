@@ -8,11 +8,13 @@
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
+#include "MainWindowStyle.h"
 #include "ManufacturerTable.h"
 #include "PlainToolTip.h"
 #include "Replace.h"
 #include "RomHeader.h"
 #include "RomSizeText.h"
+#include "TitleLabelText.h"
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
 #include "WindowDialogs.h"
@@ -79,16 +81,27 @@ QString trimSpaces(const QString &text)
 void shrinkToFit(QWidget *widget, const QString &text, int room)
 {
     QFont font = widget->font();
-    const int wide = QFontMetrics(font).horizontalAdvance(text);
+    // Drawn text may end a fraction of a pixel past its rounded width.
+    const auto width = [&text](const QFont &f) { return std::ceil(QFontMetricsF(f).horizontalAdvance(text)); };
+    const qreal wide = width(font);
     if (wide <= room || room <= 0)
         return;
     // Straight to the size that fits (each size tried costs a font of its own),
     // in half points, never below 6 points.
     qreal size = std::floor(2 * font.pointSizeF() * room / wide) / 2;
     font.setPointSizeF(std::max<qreal>(6, size));
-    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+    while (font.pointSizeF() > 6 && width(font) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     widget->setFont(font);
+}
+
+// A label whose text changes: each text starts again from the window's font and
+// shrinks only as far as that text needs.
+void setFittedText(QLabel *label, const QString &text)
+{
+    label->setFont(QFont());
+    label->setText(text);
+    shrinkToFit(label, text, label->contentsRect().width());
 }
 
 template<typename Widget>
@@ -295,6 +308,13 @@ void frmMain::CreateLayout()
     // Holds the path of the loaded image; never shown.
     lblFileName = makeLabel(client, "lblFileName", QString(), twipsRect(0, 0, 3615, 255));
     lblFileName->setVisible(false);
+
+    // Frames with their captions on their top lines, and lists that scroll.
+    auto *style = new MainWindowStyle;
+    style->setParent(this);
+    for (QWidget *control : std::initializer_list<QWidget *>{fraMbit, fraTitle, fraManufacturer, cmbManufacturer,
+                                                             fraVersion, cmbVersion, fraRomId, fraIdentify})
+        control->setStyle(style);
 
     // Everything about the image starts disabled and empty.
     for (QWidget *control : std::initializer_list<QWidget *>{
@@ -553,7 +573,7 @@ void frmMain::OpenRom(const QString &path)
     txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
     cmbVersion->setCurrentIndex(header.Version);
 
-    lblMbit->setText(RomSizeText(m_image.length));
+    setFittedText(lblMbit, RomSizeText(m_image.length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -630,25 +650,27 @@ void frmMain::mnuFileExit_Click()
 
 QString frmMain::title() const
 {
-    return lblTitle->text();
+    return m_title;
 }
 
 void frmMain::setTitle(const QString &title)
 {
-    lblTitle->setText(title);
+    m_title = title;
+    // The label has one line: line breaks show there as symbols, the title keeps them.
+    lblTitle->setText(TitleLabelText(title, lblTitle->font()));
     lblTitle_Change();
 }
 
 void frmMain::lblTitle_Change()
 {
-    const QString reading = TitleToRomajiText(lblTitle->text());
+    const QString reading = TitleToRomajiText(title());
     lblTitle->setToolTip(reading);
     setCaptionWith(reading);
 }
 
 void frmMain::setLoadedCaption()
 {
-    setCaptionWith(TitleToRomajiText(lblTitle->text()));
+    setCaptionWith(TitleToRomajiText(title()));
 }
 
 void frmMain::setCaptionWith(const QString &reading)
@@ -690,7 +712,7 @@ void frmMain::txtRomId_Change()
 
 bool frmMain::writeFieldsBack()
 {
-    const auto title = HeaderCharset::textToBytes(lblTitle->text());
+    const auto title = HeaderCharset::textToBytes(m_title);
     const auto manufacturer = HeaderCharset::textToBytes(txtManufacturer->text());
     const auto romId = HeaderCharset::textToBytes(txtRomId->text());
     if (!title || !manufacturer || !romId) {
@@ -739,7 +761,7 @@ void frmMain::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return;
-    const QString reading = TitleToRomajiText(lblTitle->text());
+    const QString reading = TitleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))
         return;
@@ -847,7 +869,7 @@ void frmMain::cmdChecksum_Click()
     if (imageGone())
         return;
     // The snippet, by contrast, describes the fields as they are shown.
-    txtHeader->setPlainText(BuildIdentificationSnippet(lblTitle->text(), txtManufacturer->text(), txtRomId->text(),
+    txtHeader->setPlainText(BuildIdentificationSnippet(title(), txtManufacturer->text(), txtRomId->text(),
                                                        cmbVersion->currentIndex()));
 }
 
@@ -856,7 +878,7 @@ void frmMain::cmdChecksum_Click()
 void frmMain::cmdJapaneseIme_Click()
 {
     // Modal; OK stores the text as the title, which runs the title's reaction.
-    frmJapaneseIme editor(lblTitle->text(), this);
+    frmJapaneseIme editor(title(), this);
     if (editor.exec() == QDialog::Accepted)
         setTitle(editor.RomTitle());
 }

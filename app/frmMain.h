@@ -68,7 +68,8 @@ public:
     // Returns the window to its no-image state.
     void ClearRom();
 
-    // The title as shown, one character per header byte.
+    // The title, one character per header byte (as the label shows it, but for
+    // the line breaks the label draws as symbols).
     QString title() const;
     // Shows a new title and runs the title's change reaction (tool tip and caption).
     void setTitle(const QString &title);
@@ -178,6 +179,8 @@ private:
     RomLibrary m_library;
     RomImage m_image;
     bool m_placed = false;
+    // The title as its bytes read; the label may show it otherwise.
+    QString m_title;
 };
 
 #endif

@@ -7,11 +7,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QWindow>
 
@@ -34,6 +37,7 @@ private:
         list->showPopup();
         QAbstractItemView *view = list->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        view->scrollTo(view->model()->index(row, 0));
         const QRect item = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
         QTRY_VERIFY(!view->isVisible());
@@ -49,6 +53,8 @@ private slots:
     void titleReading_data();
     void titleReading();
     void titleIsShownAsItIs();
+    void lineBreaksInTheTitleKeepOneLine();
+    void listsOpenAsShortScrollingLists();
 };
 
 void TestEdit::typingUpperCasesAndSelectsTheRow()
@@ -240,6 +246,80 @@ void TestEdit::titleIsShownAsItIs()
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
     window.setTitle(QStringLiteral("*]"));
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
+}
+
+void TestEdit::lineBreaksInTheTitleKeepOneLine()
+{
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    const QByteArray bytes = MainWindowFixture::romBytes(0x1000, "AB\rCD\nEF\r\n");
+    const QString file = f.writeFile(QStringLiteral("breaks.vb"), bytes);
+    f.openThroughMenu(file);
+
+    // The program keeps the bytes' own characters...
+    const QString title = QStringLiteral("AB\rCD\nEF\r\n");
+    QCOMPARE(window.title(), title);
+    // ...while the label shows a symbol in each break's place, one for each
+    // kind of break, that its font can draw; the rest as it is.
+    const QString shown = window.lblTitle->text();
+    QCOMPARE(shown.size(), title.size());
+    const QChar returnSymbol = shown[2];
+    const QChar feedSymbol = shown[5];
+    QString expected = title;
+    expected[2] = expected[8] = returnSymbol;
+    expected[5] = expected[9] = feedSymbol;
+    QCOMPARE(shown, expected);
+    QVERIFY(returnSymbol != feedSymbol);
+    for (QChar symbol : {returnSymbol, feedSymbol}) {
+        QVERIFY(symbol.isPrint() && !symbol.isSpace());
+        QVERIFY(QFontMetrics(window.lblTitle->font()).inFontUcs4(symbol.unicode()));
+    }
+    // One line, as a title without breaks.
+    window.setTitle(QStringLiteral("ABCDEF"));
+    const int oneLine = window.lblTitle->sizeHint().height();
+    window.setTitle(title);
+    QCOMPARE(window.lblTitle->sizeHint().height(), oneLine);
+
+    // Saving writes the very bytes that were read.
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QVERIFY(f.dialogs.messages().size() == 1);
+    QCOMPARE(MainWindowFixture::readFile(file), bytes);
+}
+
+void TestEdit::listsOpenAsShortScrollingLists()
+{
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.cmbVersion->setCurrentIndex(200);
+
+    for (QComboBox *list : {window.cmbVersion, window.cmbManufacturer}) {
+        list->showPopup();
+        QAbstractItemView *view = list->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        // No taller than the usual number of rows, with a scroll bar for the rest.
+        const int rows = list->maxVisibleItems();
+        QVERIFY(rows < list->count());
+        const int rowHeight = view->sizeHintForRow(0);
+        QVERIFY2(view->viewport()->height() <= rows * rowHeight,
+                 qPrintable(QStringLiteral("%1 > %2 rows").arg(view->viewport()->height()).arg(rows)));
+        QVERIFY(view->window()->height() < list->screen()->availableGeometry().height() / 2);
+        QVERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        // The chosen entry is in sight.
+        if (list->currentIndex() >= 0) {
+            const QRect current = view->visualRect(view->model()->index(list->currentIndex(), 0));
+            QVERIFY(view->viewport()->rect().contains(current));
+        }
+        list->hidePopup();
+        QTRY_VERIFY(!view->isVisible());
+    }
+    // Choosing from the scrolled list still chooses.
+    choose(window.cmbVersion, 201);
+    QCOMPARE(window.cmbVersion->currentText(), QStringLiteral("1.201"));
 }
 
 QTEST_MAIN(TestEdit)

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ private slots:
     void openDialogStartsInTheBaseDirectoryWithNoName();
     void headerFields_data();
     void headerFields();
+    void wholeSizeTextShows();
     void failures_data();
     void failures();
     void unreadableFile();
@@ -183,6 +185,45 @@ void TestOpen::headerFields()
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [") + reading + QStringLiteral("]"));
     QCOMPARE(MainWindowFixture::readFile(file), bytes);
     QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), file);
+}
+
+void TestOpen::wholeSizeTextShows()
+{
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    const QRect designed = window.lblMbit->geometry();
+    const QFont windowFont = window.centralWidget()->font();
+
+    // Long and short texts in turn, in one window: each is drawn whole inside the
+    // label's designed place, at the window's font wherever that font fits.
+    const struct
+    {
+        int length;
+        const char *text;
+    } sizes[] = {
+        {131071, "131071 Bytes  (0.999992370605469 MBit)"},
+        {65536, "65536 Bytes  (0.5 MBit)"},
+        {100000, "100000 Bytes  (0.762939453125 MBit)"},
+        {131073, "131073 Bytes  (1.00000762939453 MBit)"},
+        {131072, "131072 Bytes  (1 MBit)"},
+        {545, "545 Bytes  (0.00415802001953125 MBit)"},
+        {1000000, "1000000 Bytes  (7.62939453125 MBit)"},
+        {1048576, "1048576 Bytes  (8 MBit)"},
+        {2097152, "2097152 Bytes  (16 MBit)"},
+        {4194304, "4194304 Bytes  (32 MBit)"},
+    };
+    for (const auto &size : sizes) {
+        const QString text = QString::fromLatin1(size.text);
+        f.openThroughMenu(f.writeFile(QStringLiteral("image.vb"), MainWindowFixture::romBytes(size.length)));
+        QCOMPARE(window.lblMbit->text(), text);
+        QCOMPARE(window.lblMbit->geometry(), designed);
+        const qreal room = window.lblMbit->contentsRect().width();
+        QVERIFY2(QFontMetricsF(window.lblMbit->font()).horizontalAdvance(text) <= room, size.text);
+        if (QFontMetricsF(windowFont).horizontalAdvance(text) <= room)
+            QCOMPARE(window.lblMbit->font(), windowFont);
+        else
+            QVERIFY(window.lblMbit->font().pointSizeF() >= 6);
+    }
 }
 
 void TestOpen::failures_data()

@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 class TestStartup : public QObject
 {
@@ -27,6 +30,7 @@ private slots:
     void menus_data();
     void menus();
     void listsAndWindow();
+    void framesHoldTheirControlsBelowTheirCaptions();
     void nonsenseInTheStoreStillStarts();
 };
 
@@ -302,6 +306,56 @@ void TestStartup::listsAndWindow()
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY(qAbs(window.frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(window.frameGeometry().center().y() - screen.center().y()) <= 1);
+}
+
+void TestStartup::framesHoldTheirControlsBelowTheirCaptions()
+{
+    MainWindowFixture f;
+    f.environment.commandLine = QStringLiteral("-D");
+    frmMain &window = f.start();
+    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+
+    const QList<QGroupBox *> frames = window.centralWidget()->findChildren<QGroupBox *>();
+    QCOMPARE(frames.size(), 6);
+    for (QGroupBox *frame : frames) {
+        const QByteArray name = frame->objectName().toLatin1();
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect border = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
+        const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+
+        // The caption sits on the top line, and every control at its designed
+        // place is inside the line and below the caption.
+        QVERIFY2(qAbs(caption.center().y() - border.top()) <= 1, name.constData());
+        for (QWidget *control : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const QByteArray inner = name + ' ' + control->objectName().toLatin1();
+            QVERIFY2(frame->contentsRect().contains(control->geometry()), inner.constData());
+            QVERIFY2(!control->geometry().intersects(caption), inner.constData());
+            QVERIFY2(border.contains(control->geometry()), inner.constData());
+        }
+
+        // As drawn: the line runs on from the caption to the right edge with only
+        // the window's background above it, and the caption has ink.
+        const QColor background = frame->palette().color(QPalette::Window);
+        const QPoint origin = frame->mapTo(&window, QPoint(0, 0));
+        const auto pixel = [&](int x, int y) { return shot.pixelColor(origin + QPoint(x, y)); };
+        for (int x = caption.right() + 2; x < border.right() - 1; ++x) {
+            QVERIFY2(pixel(x, border.top()) != background, (name + " line at " + QByteArray::number(x)).constData());
+            for (int y = 0; y < border.top(); ++y)
+                QVERIFY2(pixel(x, y) == background, (name + " above the line at " + QByteArray::number(x)).constData());
+        }
+        bool ink = false;
+        for (int y = caption.top(); y <= caption.bottom() && !ink; ++y) {
+            for (int x = caption.left(); x <= caption.right() && !ink; ++x)
+                ink = pixel(x, y) != background;
+        }
+        QVERIFY2(ink, (name + " caption").constData());
+    }
 }
 
 void TestStartup::nonsenseInTheStoreStillStarts()
