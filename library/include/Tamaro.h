@@ -56,8 +56,20 @@ enum {
 
 /* The largest image LoadVbRom writes into a caller's buffer: 32 Mbit. */
 #define TAMARO_ROM_CAPACITY 0x400000
-/* The 32-byte header starts this many bytes before the end of the image. */
+/* The 32-byte header starts this many bytes (544) before the end of the image,
+ * so 512 bytes of the image follow its last byte. */
 #define TAMARO_HEADER_FROM_END 0x220
+/* Bytes in the header. */
+#define TAMARO_HEADER_SIZE 32
+/* Where each header field starts, counted from the first header byte. Each
+ * field runs up to the next one: the title has 20 bytes, the reserved bytes 5
+ * (the loaders require the first four to be zero), the manufacturer ID 2, the
+ * ROM ID 4 and the version 1. */
+#define TAMARO_HEADER_TITLE 0
+#define TAMARO_HEADER_RESERVED 20
+#define TAMARO_HEADER_MANUFACTURER_ID 25
+#define TAMARO_HEADER_ROM_ID 27
+#define TAMARO_HEADER_VERSION 31
 /* Words in a display picture buffer: one per pixel of a 384 x 224 screen. */
 #define TAMARO_PICTURE_WORDS 86016
 

@@ -64,7 +64,7 @@ uint64_t sumBytes(const uint8_t *bytes, std::size_t size)
 
 constexpr int64_t blockReads = 0x80000;     // reads per block, and the size of a full block
 constexpr int64_t headerFromEnd = TAMARO_HEADER_FROM_END;
-constexpr int64_t headerSize = 32;
+constexpr int64_t headerSize = TAMARO_HEADER_SIZE;
 constexpr int countedBlocks = 8;            // only the first eight non-zero block sums count
 
 // The block sum of the r bytes at block (0 < r <= blockReads). The image

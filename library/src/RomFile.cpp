@@ -14,7 +14,8 @@ using tamaro::RomFileReader;
 // start 20 bytes into it, and the loader requires the first four to be zero
 // (the fifth, 520 bytes before the end, is not looked at).
 constexpr std::uint64_t headerFromEnd = TAMARO_HEADER_FROM_END;
-constexpr std::uint64_t reservedFromEnd = headerFromEnd - 20;
+constexpr std::uint64_t reservedFromEnd = headerFromEnd - TAMARO_HEADER_RESERVED;
+static_assert(reservedFromEnd == 524, "the reserved bytes start 524 bytes before the end");
 
 bool reservedBytesClear(const std::uint8_t *image, std::uint64_t length)
 {
