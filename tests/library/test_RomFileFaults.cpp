@@ -1,19 +1,22 @@
 // Failures the disk rarely shows on demand: a read error, a file that ends
-// early, and a flush, close or rename that fails. The test program exports its
-// own fsync, close, rename and pread (see CMakeLists.txt), which the library
-// binds in place of the C library's; each passes through to the real one until
-// a test arms it to fail once.
+// early, a flush, close or rename that fails, and memory that cannot be had.
+// The test program exports its own fsync, close, rename and pread (see
+// CMakeLists.txt), which the library binds in place of the C library's, and
+// replaces operator new; each passes through to the real one until a test
+// arms it to fail once.
 #include "test_RomFileSupport.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
-enum class Fault { None, ReadError, ReadEndsEarly, Fsync, Close, Rename };
+enum class Fault { None, ReadError, ReadEndsEarly, Fsync, Close, Rename, OutOfMemory };
 
 Fault armedFault = Fault::None;
 
@@ -86,6 +89,30 @@ ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
 }
 
 } // extern "C"
+
+// Every allocation of the process, the library's included, comes through here.
+void *operator new(std::size_t size)
+{
+    if (take(Fault::OutOfMemory))
+        throw std::bad_alloc();
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+// The blocks come from malloc above, which the compiler cannot see from here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+#pragma GCC diagnostic pop
 
 namespace romfile_test {
 namespace {
@@ -221,6 +248,49 @@ TEST(RomFileSaveFaultInPlace, FlushFailureIsReported)
         return int(save(path.c_str(), image.data(), int32_t(image.size())));
     });
     EXPECT_EQ(status, SaveWriteFailed);
+}
+
+// Memory that cannot be had inside an export ends in its failure status; no
+// exception reaches the caller (who may be C, or another compiler's C++).
+TEST(RomFileOutOfMemory, NoExceptionCrossesTheExports)
+{
+    auto load = TAMARO_EXPORT(LoadVbRom);
+    auto load2 = TAMARO_EXPORT(LoadVbRom2);
+    auto save = TAMARO_EXPORT(SaveVbRom);
+    ASSERT_TRUE(load && load2 && save);
+    TempDir dir;
+    // A long name, so that no copy of it fits in a string's own storage; the
+    // loaders look for it in vain, the save creates it.
+    const std::string path = dir / (std::string(100, 'n') + ".vb");
+    const Bytes image = makeImage(0x1000);
+    Bytes buffer(capacity, 0xEE);
+    int32_t length = -7;
+    TamaroLoadStatus status = -1;
+    TamaroByteString loaded = nullptr;
+    int saved = -1;
+    {
+        Armed armed(Fault::OutOfMemory);
+        EXPECT_NO_THROW(status = load(path.c_str(), buffer.data(), &length));
+        EXPECT_EQ(armedFault, Fault::None) << "LoadVbRom asked for no memory";
+    }
+    EXPECT_EQ(status, LoadOpenFailed);
+    EXPECT_EQ(length, 1);
+    EXPECT_EQ(buffer[0], 0);
+    status = -1;
+    {
+        Armed armed(Fault::OutOfMemory);
+        EXPECT_NO_THROW(loaded = load2(path.c_str(), &status));
+        EXPECT_EQ(armedFault, Fault::None) << "LoadVbRom2 asked for no memory";
+    }
+    EXPECT_EQ(loaded, nullptr);
+    EXPECT_EQ(status, LoadOpenFailed);
+    {
+        Armed armed(Fault::OutOfMemory);
+        EXPECT_NO_THROW(saved = save(path.c_str(), image.data(), int32_t(image.size())));
+        EXPECT_EQ(armedFault, Fault::None) << "SaveVbRom asked for no memory";
+    }
+    EXPECT_EQ(saved, SaveOpenFailed);
+    EXPECT_EQ(dir.entries(), std::set<std::string> {});
 }
 
 } // namespace
