@@ -1,9 +1,26 @@
 #include "RomHeader.h"
 
 #include "RomImage.h"
+#include "Tamaro.h"
 
 #include <algorithm>
 #include <cstring>
+
+// The library reads and writes the same header: its place and layout must
+// match the program's field for field.
+static_assert(RomHeader::OffsetFromEnd == TAMARO_HEADER_FROM_END);
+static_assert(RomHeader::Size == TAMARO_HEADER_SIZE);
+static_assert(RomHeader::TitleOffset == TAMARO_HEADER_TITLE);
+static_assert(RomHeader::ReservedOffset == TAMARO_HEADER_RESERVED);
+static_assert(RomHeader::ManufacturerIdOffset == TAMARO_HEADER_MANUFACTURER_ID);
+static_assert(RomHeader::RomIdOffset == TAMARO_HEADER_ROM_ID);
+static_assert(RomHeader::VersionOffset == TAMARO_HEADER_VERSION);
+// Each field ends where the next begins, and the version is the last byte.
+static_assert(RomHeader::TitleOffset + RomHeader::TitleLength == RomHeader::ReservedOffset);
+static_assert(RomHeader::ReservedOffset + RomHeader::ReservedLength == RomHeader::ManufacturerIdOffset);
+static_assert(RomHeader::ManufacturerIdOffset + RomHeader::ManufacturerIdLength == RomHeader::RomIdOffset);
+static_assert(RomHeader::RomIdOffset + RomHeader::RomIdLength == RomHeader::VersionOffset);
+static_assert(RomHeader::VersionOffset + 1 == RomHeader::Size);
 
 namespace {
 

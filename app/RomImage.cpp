@@ -1,5 +1,10 @@
 #include "RomImage.h"
 
+#include "Tamaro.h"
+
+// The library's loader fills this buffer: both must mean the same size.
+static_assert(RomImage::RomCapacity == TAMARO_ROM_CAPACITY);
+
 void RomImage::allocate()
 {
     if (!bytes)

@@ -2,8 +2,14 @@
  * Tamaro: reading, writing and checksumming Virtual Boy ROM images.
  *
  * Every export has C linkage and is bound by name at run time. The library keeps
- * no state between calls, raises nothing across this boundary and reports every
- * outcome as a status or a result value. Buffers belong to the caller and are
+ * no state between calls, raises nothing across this boundary (no C++
+ * exception leaves an export: memory that cannot be had inside one gives its
+ * failure result, LoadOpenFailed or SaveOpenFailed, null or -1) and reports
+ * every outcome as a status or a result value.
+ *
+ * Only SaveVbRom writes files, and only it can meet the process's file-size
+ * limit (RLIMIT_FSIZE) and with it SIGXFSZ; the other exports never raise
+ * that signal (see SaveVbRom). Buffers belong to the caller and are
  * only borrowed for the length of one call, except the byte strings that
  * LoadVbRom2 and GetVbRomChecksum return, which the caller releases with
  * FreeVbRomString.
@@ -56,8 +62,20 @@ enum {
 
 /* The largest image LoadVbRom writes into a caller's buffer: 32 Mbit. */
 #define TAMARO_ROM_CAPACITY 0x400000
-/* The 32-byte header starts this many bytes before the end of the image. */
+/* The 32-byte header starts this many bytes (544) before the end of the image,
+ * so 512 bytes of the image follow its last byte. */
 #define TAMARO_HEADER_FROM_END 0x220
+/* Bytes in the header. */
+#define TAMARO_HEADER_SIZE 32
+/* Where each header field starts, counted from the first header byte. Each
+ * field runs up to the next one: the title has 20 bytes, the reserved bytes 5
+ * (the loaders require the first four to be zero), the manufacturer ID 2, the
+ * ROM ID 4 and the version 1. */
+#define TAMARO_HEADER_TITLE 0
+#define TAMARO_HEADER_RESERVED 20
+#define TAMARO_HEADER_MANUFACTURER_ID 25
+#define TAMARO_HEADER_ROM_ID 27
+#define TAMARO_HEADER_VERSION 31
 /* Words in a display picture buffer: one per pixel of a 384 x 224 screen. */
 #define TAMARO_PICTURE_WORDS 86016
 
@@ -91,9 +109,10 @@ TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string);
  * refused with LoadBadReserved is in the buffer from byte 1 on).
  *
  * Never creates a file and never waits on one that is not a regular file:
- * - LoadOpenFailed: path is missing, names a folder, a device, a FIFO or a file
+ * - LoadOpenFailed: path is null, names a folder, a device, a FIFO or a file
  *   in a folder that does not exist, or cannot be opened; a null buffer or
- *   length also gives it (nothing is written through a null pointer).
+ *   length also gives it (nothing is written through a null pointer). Also
+ *   memory that cannot be had.
  * - LoadEmpty: the file has zero bytes, or does not exist in a folder that does.
  * - LoadTooSmall: 1 to 544 bytes.
  * - LoadReadFailed: an input/output error; a file that ends before the length
@@ -108,8 +127,9 @@ TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buf
  * limit: returns a new byte string holding exactly the file's bytes (its
  * VbRomStringLength is the file length), or null on every failure. *status
  * receives the load status, with the same meanings as for LoadVbRom except that
- * LoadReadFailed also stands for a file longer than 0x7FFFFFFF bytes or memory
- * that cannot be had. A null status gives null and reads nothing.
+ * LoadReadFailed also stands for a file longer than 0x7FFFFFFF bytes or no
+ * memory for the string (no memory before the file is opened gives
+ * LoadOpenFailed, as for LoadVbRom). A null status gives null and reads nothing.
  */
 TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status);
 
@@ -117,25 +137,39 @@ TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadS
  * Writes bytes 0 to length - 1 of buffer to path. The new bytes go to a
  * temporary file in the same folder, which is flushed to disk and then renamed
  * over the old file, so the old file is replaced only once the new contents are
- * completely on disk. A symbolic link is written through to the file it names
- * and stays a link; an existing file keeps its permission bits, a new one gets
- * the usual ones for a new file (0666 less the umask).
+ * completely on disk. On Linux the temporary file has no name until its bytes
+ * are flushed, so a process killed during a save leaves no file behind (where
+ * the file system cannot make a file without a name, it is named
+ * ".<name>.XXXXXX" from the start). A symbolic link is written through to the
+ * file it names and stays a link; an existing file keeps its permission bits,
+ * its extended attributes and access control lists (those the file system and
+ * our rights let us copy; one that cannot be copied does not fail the save),
+ * and its owner where we may set it; a new one gets the usual permission bits
+ * for a new file (0666 less the umask). The new file is a new file: other hard
+ * links to the old one keep the old bytes.
  * - SaveOk: every byte was written and flushed.
  * - SaveOpenFailed: path is null, its folder does not exist, the file cannot be
  *   created, or it exists but is read-only for us, a folder, or not a regular
- *   file. Nothing is touched.
+ *   file. Nothing is touched. Also memory that cannot be had.
  * - SaveWriteFailed: writing, flushing, closing or replacing failed; the old
  *   file is left byte for byte as it was and no temporary file remains. Also a
  *   negative length, or a null buffer with a positive length: nothing is
  *   touched then.
- * Only where the folder takes no new file but the file itself is writable is
- * the file rewritten in place; a failure then (SaveWriteFailed) may leave it
- * partly written.
+ * Where the folder takes no new file, or the old file cannot be renamed over
+ * (it is a mount point of its own, or another user's file in a sticky
+ * folder), but the file itself is writable, it is rewritten in place: the same
+ * file, so its hard links see the new bytes too. The new length is reserved on
+ * disk first (where the file system cannot reserve, its free space is
+ * checked), so a disk without room, or a file-size limit below the new length,
+ * gives SaveWriteFailed with the old file byte for byte as it was; only a
+ * failure after the first byte was written may leave it partly new.
  *
  * A write past the process's file-size limit (RLIMIT_FSIZE) raises SIGXFSZ,
  * which ends the process unless the host ignores or handles that signal; the
  * library does not change signal dispositions. With SIGXFSZ ignored such a
- * write gives SaveWriteFailed.
+ * write gives SaveWriteFailed and, through the temporary file, leaves the old
+ * file as it was. Rewriting in place checks the limit before it writes and so
+ * never raises SIGXFSZ.
  */
 TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length);
 
@@ -218,7 +252,8 @@ TAMARO_API int32_t TAMARO_CALL DisplayVbTiles4(int32_t a1, int32_t a2, int32_t a
  * Where DisplayVbTiles32 sends its message on platforms without MessageBoxA.
  * The hook receives the text and the title and returns the answer (1 for OK).
  * Without a hook (null, the start) the text goes to standard error as one line
- * and the answer is 1. May be set from any thread; Windows ignores it.
+ * and the answer is 1. A hook written in C++ that throws makes the answer 0;
+ * the exception goes no further. May be set from any thread; Windows ignores it.
  */
 typedef int32_t (*TamaroMessageHook)(const char *text, const char *title);
 TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook);

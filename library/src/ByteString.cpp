@@ -1,5 +1,7 @@
 #include "ByteString.h"
 
+#include "NoThrow.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,25 +48,29 @@ extern "C" {
 
 TAMARO_API uint32_t TAMARO_CALL VbRomStringLength(TamaroByteString string)
 {
+    return tamaro::noThrow(uint32_t(0), [&]() -> uint32_t {
 #ifdef _WIN32
-    return string ? SysStringByteLen(string) : 0;
+        return string ? SysStringByteLen(string) : 0;
 #else
-    if (!string)
-        return 0;
-    uint32_t length;
-    std::memcpy(&length, string - tamaro::prefixSize, sizeof length);
-    return length;
+        if (!string)
+            return 0;
+        uint32_t length;
+        std::memcpy(&length, string - tamaro::prefixSize, sizeof length);
+        return length;
 #endif
+    });
 }
 
 TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string)
 {
+    tamaro::noThrow([&] {
 #ifdef _WIN32
-    SysFreeString(string);
+        SysFreeString(string);
 #else
-    if (string)
-        std::free(string - tamaro::prefixSize);
+        if (string)
+            std::free(string - tamaro::prefixSize);
 #endif
+    });
 }
 
 } // extern "C"

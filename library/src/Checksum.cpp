@@ -8,6 +8,7 @@
 // then touched once, and the header bytes that are left out are taken back off
 // with the same counts.
 #include "ByteString.h"
+#include "NoThrow.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -64,7 +65,7 @@ uint64_t sumBytes(const uint8_t *bytes, std::size_t size)
 
 constexpr int64_t blockReads = 0x80000;     // reads per block, and the size of a full block
 constexpr int64_t headerFromEnd = TAMARO_HEADER_FROM_END;
-constexpr int64_t headerSize = 32;
+constexpr int64_t headerSize = TAMARO_HEADER_SIZE;
 constexpr int countedBlocks = 8;            // only the first eight non-zero block sums count
 
 // The block sum of the r bytes at block (0 < r <= blockReads). The image
@@ -120,12 +121,14 @@ uint32_t checksumTotal(const uint8_t *data, int32_t length, int32_t flag)
 
 extern "C" TAMARO_API TamaroByteString TAMARO_CALL GetVbRomChecksum(const uint8_t *data, int32_t length, int32_t flag)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    uint32_t total = checksumTotal(data, length, flag);
-    char text[8];
-    for (int i = 7; i >= 0; --i) {
-        text[i] = digits[total & 0xF];
-        total >>= 4;
-    }
-    return tamaro::makeByteString(text, sizeof text);
+    return tamaro::noThrow(TamaroByteString(nullptr), [&] {
+        static const char digits[] = "0123456789ABCDEF";
+        uint32_t total = checksumTotal(data, length, flag);
+        char text[8];
+        for (int i = 7; i >= 0; --i) {
+            text[i] = digits[total & 0xF];
+            total >>= 4;
+        }
+        return tamaro::makeByteString(text, sizeof text);
+    });
 }

@@ -2,6 +2,8 @@
 // shows a fixed message, the others fill the caller's picture with fixed words.
 #include "Tamaro.h"
 
+#include "NoThrow.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -74,40 +76,43 @@ extern "C" {
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles32(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                                 int32_t, int32_t, int32_t, int32_t, int32_t a12)
 {
-    return a12 != 0 ? showMessage(message, "") : 0;
+    // A hook that throws gives no answer.
+    return tamaro::noThrow(int32_t(0), [&] { return a12 != 0 ? showMessage(message, "") : 0; });
 }
 
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles24(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t a6,
                                                 int32_t a7, int32_t a8, int32_t a9, int32_t, int32_t,
                                                 TamaroPicture **picture)
 {
-    return fillPicture(picture, static_cast<uint32_t>(a6), static_cast<uint32_t>(a7), static_cast<uint32_t>(a8),
-                       static_cast<uint32_t>(a9));
+    return tamaro::noThrow(int32_t(-1), [&] {
+        return fillPicture(picture, static_cast<uint32_t>(a6), static_cast<uint32_t>(a7), static_cast<uint32_t>(a8),
+                           static_cast<uint32_t>(a9));
+    });
 }
 
 // DisplayVbTiles16, 15, 8 and 4 are one entry point under four names.
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles16(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                                 int32_t, int32_t, int32_t, int32_t, TamaroPicture **picture)
 {
-    return fillRed(picture);
+    return tamaro::noThrow(int32_t(-1), [&] { return fillRed(picture); });
 }
 
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles15(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                                 int32_t, int32_t, int32_t, int32_t, TamaroPicture **picture)
 {
-    return fillRed(picture);
+    return tamaro::noThrow(int32_t(-1), [&] { return fillRed(picture); });
 }
 
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles8(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                                int32_t, int32_t, int32_t, int32_t, TamaroPicture **picture)
 {
-    return fillRed(picture);
+    return tamaro::noThrow(int32_t(-1), [&] { return fillRed(picture); });
 }
 
 TAMARO_API int32_t TAMARO_CALL DisplayVbTiles4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                                int32_t, int32_t, int32_t, int32_t, TamaroPicture **picture)
 {
-    return fillRed(picture);
+    return tamaro::noThrow(int32_t(-1), [&] { return fillRed(picture); });
 }
 
 TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook)
@@ -115,7 +120,7 @@ TAMARO_API void TAMARO_CALL SetVbMessageHook(TamaroMessageHook hook)
 #ifdef _WIN32
     (void)hook; // Windows shows the message with MessageBoxA.
 #else
-    messageHook.store(hook);
+    tamaro::noThrow([&] { messageHook.store(hook); });
 #endif
 }
 

@@ -1,5 +1,6 @@
 // Loading and saving image files: the library's file entry points.
 #include "ByteString.h"
+#include "NoThrow.h"
 #include "RomFileReader.h"
 #include "RomFileWriter.h"
 
@@ -14,7 +15,8 @@ using tamaro::RomFileReader;
 // start 20 bytes into it, and the loader requires the first four to be zero
 // (the fifth, 520 bytes before the end, is not looked at).
 constexpr std::uint64_t headerFromEnd = TAMARO_HEADER_FROM_END;
-constexpr std::uint64_t reservedFromEnd = headerFromEnd - 20;
+constexpr std::uint64_t reservedFromEnd = headerFromEnd - TAMARO_HEADER_RESERVED;
+static_assert(reservedFromEnd == 524, "the reserved bytes start 524 bytes before the end");
 
 bool reservedBytesClear(const std::uint8_t *image, std::uint64_t length)
 {
@@ -38,45 +40,27 @@ TamaroLoadStatus openImage(RomFileReader &reader, const char *path)
     return LoadOk;
 }
 
-} // namespace
-
-extern "C" {
-
-TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buffer, int32_t *length)
+TamaroLoadStatus loadInto(const char *path, uint8_t *buffer, int32_t *length)
 {
-    if (length)
-        *length = 0;
-    auto fail = [&](TamaroLoadStatus status) {
-        if (buffer)
-            buffer[0] = 0;
-        if (length)
-            *length = 1;
-        return status;
-    };
-    if (!buffer || !length)
-        return fail(LoadOpenFailed);
-
     RomFileReader reader;
     const TamaroLoadStatus status = openImage(reader, path);
     if (status != LoadOk)
-        return fail(status);
+        return status;
     // The buffer has no stated size: nothing longer than the program's image
     // buffer is ever written into it.
     const std::uint64_t size = reader.size();
     if (size > TAMARO_ROM_CAPACITY)
-        return fail(LoadReadFailed);
+        return LoadReadFailed;
     if (!reader.readAll(buffer, size))
-        return fail(LoadReadFailed);
+        return LoadReadFailed;
     if (!reservedBytesClear(buffer, size))
-        return fail(LoadBadReserved);
+        return LoadBadReserved;
     *length = static_cast<int32_t>(size);
     return LoadOk;
 }
 
-TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status)
+TamaroByteString loadString(const char *path, TamaroLoadStatus *status)
 {
-    if (!status)
-        return nullptr;
     RomFileReader reader;
     *status = openImage(reader, path);
     if (*status != LoadOk)
@@ -87,7 +71,8 @@ TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadS
         *status = LoadReadFailed;
         return nullptr;
     }
-    // The file is read straight into the string that is returned.
+    // The file is read straight into the string that is returned. Nothing
+    // from here on throws, so the string cannot be lost to an exception.
     TamaroByteString image = tamaro::makeByteString(nullptr, static_cast<std::size_t>(size));
     if (!image) {
         *status = LoadReadFailed;
@@ -105,6 +90,44 @@ TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadS
     return image;
 }
 
+} // namespace
+
+extern "C" {
+
+TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buffer, int32_t *length)
+{
+    if (length)
+        *length = 0;
+    auto fail = [&](TamaroLoadStatus status) {
+        if (buffer)
+            buffer[0] = 0;
+        if (length)
+            *length = 1;
+        return status;
+    };
+    if (!buffer || !length)
+        return fail(LoadOpenFailed);
+    const TamaroLoadStatus status = tamaro::noThrow(TamaroLoadStatus(LoadOpenFailed), [&] {
+        return loadInto(path, buffer, length);
+    });
+    return status == LoadOk ? status : fail(status);
+}
+
+TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status)
+{
+    if (!status)
+        return nullptr;
+    TamaroLoadStatus result = LoadOpenFailed;
+    bool finished = false;
+    TamaroByteString image = tamaro::noThrow(TamaroByteString(nullptr), [&] {
+        TamaroByteString loaded = loadString(path, &result);
+        finished = true;
+        return loaded;
+    });
+    *status = finished ? result : TamaroLoadStatus(LoadOpenFailed);
+    return image;
+}
+
 TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length)
 {
     if (!path)
@@ -112,7 +135,9 @@ TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_
     // Nothing to write from: no file is opened, created or changed.
     if (length < 0 || (!buffer && length > 0))
         return SaveWriteFailed;
-    return tamaro::RomFileWriter::save(path, buffer, static_cast<std::uint64_t>(length));
+    return tamaro::noThrow(TamaroSaveStatus(SaveOpenFailed), [&] {
+        return tamaro::RomFileWriter::save(path, buffer, static_cast<std::uint64_t>(length));
+    });
 }
 
 } // extern "C"

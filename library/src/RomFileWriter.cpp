@@ -10,9 +10,15 @@
 #  include <windows.h>
 #else
 #  include <fcntl.h>
+#  include <sys/resource.h>
 #  include <sys/stat.h>
+#  include <sys/statvfs.h>
+#  include <sys/xattr.h>
 #  include <time.h>
 #  include <unistd.h>
+
+#  include <cstring>
+#  include <vector>
 #endif
 
 namespace tamaro {
@@ -166,11 +172,25 @@ bool RomFileWriter::createTemporary(const std::string &folder, const std::string
 TamaroSaveStatus RomFileWriter::writeInPlace(const void *data, std::uint64_t count)
 {
     HANDLE handle = CreateFileA(m_target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SaveOpenFailed;
     m_handle = handle;
-    return writeAll(data, count) && flushAndClose() ? SaveOk : SaveWriteFailed;
+    // Not a byte of the old file changes until the disk is known to have room
+    // for what the file grows by.
+    LARGE_INTEGER size;
+    ULARGE_INTEGER available;
+    if (GetFileSizeEx(handle, &size) && count > std::uint64_t(size.QuadPart)
+        && GetDiskFreeSpaceExA(folderOf(m_target).c_str(), &available, nullptr, nullptr)
+        && available.QuadPart < count - std::uint64_t(size.QuadPart))
+        return SaveWriteFailed;
+    if (!writeAll(data, count))
+        return SaveWriteFailed;
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(count);
+    if (!SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle))
+        return SaveWriteFailed;
+    return flushAndClose() ? SaveOk : SaveWriteFailed;
 }
 
 bool RomFileWriter::writeAll(const void *data, std::uint64_t count)
@@ -239,6 +259,47 @@ int openRetrying(const char *path, int flags, mode_t mode = 0)
     return fd;
 }
 
+// A seed for a temporary name, different on each attempt and on each thread.
+std::uint64_t nameSeed(unsigned attempt)
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (std::uint64_t(now.tv_sec) << 30) ^ std::uint64_t(now.tv_nsec) ^ (std::uint64_t(::getpid()) << 40)
+           ^ reinterpret_cast<std::uintptr_t>(&attempt) ^ (std::uint64_t(attempt) << 52);
+}
+
+// Gives from's extended attributes to the file open as to: the user's own
+// ones, and the access control lists, which Linux keeps as the attributes
+// system.posix_acl_*. What the file system or our rights refuse is left out;
+// the save goes on without it.
+void copyExtendedAttributes(const std::string &from, int to)
+{
+    try {
+        ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+        if (size <= 0)
+            return;
+        std::vector<char> names(std::size_t(size) + 1);
+        size = ::listxattr(from.c_str(), names.data(), names.size() - 1);
+        if (size <= 0)
+            return;
+        names.resize(std::size_t(size));
+        names.push_back('\0');
+        std::vector<char> value;
+        for (const char *name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+            const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+            if (length < 0)
+                continue;
+            value.resize(std::size_t(length));
+            const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+            if (got < 0)
+                continue;
+            ::fsetxattr(to, name, value.data(), std::size_t(got), 0);
+        }
+    } catch (...) {
+        // Out of memory for the list: the attributes stay behind.
+    }
+}
+
 } // namespace
 
 RomFileWriter::~RomFileWriter()
@@ -277,10 +338,24 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
             return writeInPlace(data, count);
         return SaveOpenFailed;
     }
-    if (!writeAll(data, count) || !flushAndClose())
+    if (!writeAll(data, count))
         return SaveWriteFailed;
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    // After the bytes: a write would take some of them off again.
+    if (m_exists)
+        copyExtendedAttributes(m_target, m_fd);
+    // The file gets its name only once its bytes are on disk.
+    if (!flush() || !nameTemporary(folder, name) || !closeFile())
         return SaveWriteFailed;
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        // A file that is a mount point of its own, or another user's file in a
+        // sticky folder, cannot be replaced, but we may still write it.
+        if (m_exists && (error == EBUSY || error == EPERM || error == EACCES))
+            return writeInPlace(data, count);
+        return SaveWriteFailed;
+    }
     // The new bytes were on disk before the rename, so whichever name the
     // folder holds after a crash, it names a complete image. The folder itself
     // is not flushed: that would cost a journal commit on every save.
@@ -290,14 +365,15 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
 
 bool RomFileWriter::createTemporary(const std::string &folder, const std::string &name)
 {
+    if (openUnnamed(folder))
+        return true;
+    // A folder that takes no new file refuses a named one just as well.
+    if (errno == EACCES || errno == EPERM || errno == EROFS)
+        return false;
+
     const std::string prefix = temporaryPrefix(name);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        timespec now = {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const std::uint64_t seed = (std::uint64_t(now.tv_sec) << 30) ^ std::uint64_t(now.tv_nsec)
-                                   ^ (std::uint64_t(::getpid()) << 40)
-                                   ^ reinterpret_cast<std::uintptr_t>(&attempt) ^ (std::uint64_t(attempt) << 52);
-        const std::string candidate = joinPath(folder, prefix + randomSuffix(seed));
+        const std::string candidate = joinPath(folder, prefix + randomSuffix(nameSeed(attempt)));
         // A new file gets 0666 less the umask, as any new file would; a
         // replacement starts private and takes the old file's bits below.
         const int fd = openRetrying(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
@@ -309,29 +385,119 @@ bool RomFileWriter::createTemporary(const std::string &folder, const std::string
         }
         m_fd = fd;
         m_temporary = candidate;
-        if (m_exists) {
-            // Best effort: a file we do not own keeps our ownership when we may
-            // not hand it back; the permission bits are always ours to set.
-            if ((m_owner != ::geteuid() || m_group != ::getegid()) && ::fchown(fd, m_owner, m_group) != 0
-                && ::fchown(fd, static_cast<uid_t>(-1), m_group) != 0) {
-                // keep our own owner and group
-            }
-            if (::fchmod(fd, m_mode) != 0)
-                ::fchmod(fd, m_mode & 0777);
-        }
+        takeOverOwnerAndMode();
         return true;
     }
     errno = EEXIST;
     return false;
 }
 
+// A file in folder without a name (O_TMPFILE). False, with errno set, where
+// the folder or its file system does not make one.
+bool RomFileWriter::openUnnamed(const std::string &folder)
+{
+#ifdef O_TMPFILE
+    const int fd = openRetrying(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, m_exists ? 0600 : 0666);
+    if (fd < 0)
+        return false;
+    m_fd = fd;
+    m_unnamed = true;
+    takeOverOwnerAndMode();
+    return true;
+#else
+    (void)folder;
+    errno = EOPNOTSUPP;
+    return false;
+#endif
+}
+
+void RomFileWriter::takeOverOwnerAndMode()
+{
+    if (!m_exists)
+        return;
+    // Best effort: a file we do not own keeps our ownership when we may not
+    // hand it back; the permission bits are always ours to set.
+    if ((m_owner != ::geteuid() || m_group != ::getegid()) && ::fchown(m_fd, m_owner, m_group) != 0
+        && ::fchown(m_fd, static_cast<uid_t>(-1), m_group) != 0) {
+        // keep our own owner and group
+    }
+    if (::fchmod(m_fd, m_mode) != 0)
+        ::fchmod(m_fd, m_mode & 0777);
+}
+
+// Links the unnamed temporary file into folder under a fresh temporary name
+// (a named one has it already).
+bool RomFileWriter::nameTemporary(const std::string &folder, const std::string &name)
+{
+    if (!m_unnamed)
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    const std::string prefix = temporaryPrefix(name);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = joinPath(folder, prefix + randomSuffix(nameSeed(attempt)));
+        int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno == ENOENT) // no /proc: link the descriptor itself
+            result = ::linkat(m_fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+        if (result == 0) {
+            m_unnamed = false;
+            m_temporary = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 TamaroSaveStatus RomFileWriter::writeInPlace(const void *data, std::uint64_t count)
 {
-    const int fd = openRetrying(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    const int fd = openRetrying(m_target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return SaveOpenFailed;
     m_fd = fd;
-    return writeAll(data, count) && flushAndClose() ? SaveOk : SaveWriteFailed;
+    // Not a byte of the old file changes until the disk has room for the new ones.
+    if (!reserve(count) || !writeAll(data, count))
+        return SaveWriteFailed;
+    int result;
+    do
+        result = ::ftruncate(m_fd, static_cast<off_t>(count));
+    while (result != 0 && errno == EINTR);
+    return result == 0 && flushAndClose() ? SaveOk : SaveWriteFailed;
+}
+
+// Makes sure the open file can take count bytes from its start without the
+// disk running out, changing none of its bytes and not its length.
+bool RomFileWriter::reserve(std::uint64_t count)
+{
+    if (count == 0)
+        return true;
+    // Past the file-size limit a write would fail (or raise SIGXFSZ) half way.
+    rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && count > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    int result;
+    do
+        result = ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(count));
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    // The file system reserves nothing ahead: its free space must hold what
+    // the file grows by. Where that cannot be told, the write goes ahead.
+    struct stat info;
+    struct statvfs space;
+    if (::fstat(m_fd, &info) != 0 || ::fstatvfs(m_fd, &space) != 0)
+        return true;
+    const std::uint64_t allocated = std::uint64_t(info.st_blocks) * 512;
+    const std::uint64_t growth = count > allocated ? count - allocated : 0;
+    const std::uint64_t blocks = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
+    if (blocks * space.f_frsize >= growth)
+        return true;
+    errno = ENOSPC;
+    return false;
 }
 
 bool RomFileWriter::writeAll(const void *data, std::uint64_t count)
@@ -353,17 +519,27 @@ bool RomFileWriter::writeAll(const void *data, std::uint64_t count)
     return true;
 }
 
-bool RomFileWriter::flushAndClose()
+bool RomFileWriter::flush()
 {
     int result;
     do
         result = ::fsync(m_fd);
     while (result != 0 && errno == EINTR);
-    const bool flushed = result == 0;
+    return result == 0;
+}
+
+bool RomFileWriter::closeFile()
+{
     // The descriptor is gone after close() whatever it reports.
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    return flushed && closed;
+    return closed;
+}
+
+bool RomFileWriter::flushAndClose()
+{
+    const bool flushed = flush();
+    return closeFile() && flushed;
 }
 
 #endif

@@ -5,6 +5,8 @@
 // byte, a 64-bit word or a 128-bit register alike.
 #include "Tamaro.h"
 
+#include "NoThrow.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,9 +70,7 @@ __attribute__((target("avx2"))) std::size_t flipAvx2(uint8_t *buffer, std::size_
 }
 #endif
 
-} // namespace
-
-extern "C" TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t length)
+void flipTiles(uint8_t *buffer, int32_t length)
 {
     if (!buffer || length <= 0)
         return;
@@ -100,4 +100,11 @@ extern "C" TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t l
     }
     for (; i < size; ++i)
         buffer[i] = flipWord(buffer[i]);
+}
+
+} // namespace
+
+extern "C" TAMARO_API void TAMARO_CALL FlipVbRomTiles(uint8_t *buffer, int32_t length)
+{
+    tamaro::noThrow([&] { flipTiles(buffer, length); });
 }

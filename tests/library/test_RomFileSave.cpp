@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace romfile_test {
 namespace {
@@ -200,7 +202,8 @@ TEST_F(RomFileSave, ReadOnlyFileIsLeftAlone)
 }
 
 // A folder that takes no new file: a writable file in it is written in place
-// (the same file, not a replacement); a new file cannot be created there.
+// (the same file, not a replacement), cut to a shorter image and grown to a
+// longer one; a new file cannot be created there.
 TEST_F(RomFileSave, FolderWithoutWriteAccess)
 {
     ::chmod(dir.path().c_str(), 0755);
@@ -219,6 +222,10 @@ TEST_F(RomFileSave, FolderWithoutWriteAccess)
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(dir.entries("locked"), std::set<std::string> {"game.vb"});
+
+    const Bytes longer = makeImage(0x5000, 7);
+    EXPECT_EQ(asUnprivileged([&] { return int(saveImage(path, longer)); }), SaveOk);
+    EXPECT_EQ(readFile(path), longer);
 
     EXPECT_EQ(asUnprivileged([&] { return int(saveImage(dir / "locked/new.vb", image)); }), SaveOpenFailed);
     EXPECT_EQ(dir.entries("locked"), std::set<std::string> {"game.vb"});
@@ -242,6 +249,65 @@ TEST_F(RomFileSave, FailureHalfWayLeavesOldFile)
     EXPECT_EQ(readFile(path), old);
     EXPECT_EQ(modeOf(path), 0640u);
     EXPECT_EQ(dir.entries(), std::set<std::string> {"game.vb"});
+}
+
+// Another user's file in a sticky folder cannot be renamed over, but when it
+// is writable for us, the save writes it in place.
+TEST_F(RomFileSave, StickyFolderOtherUsersWritableFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user: only root may make one";
+    ASSERT_EQ(::mkdir((dir / "shared").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string path = dir / "shared/game.vb"; // root's file, writable for all
+    writeFile(path, makeImage(0x3000));
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const Bytes image = makeImage(0x2000, 8);
+
+    EXPECT_EQ(asUnprivileged([&] { return int(saveImage(path, image)); }), SaveOk);
+    EXPECT_EQ(readFile(path), image);
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(dir.entries("shared"), std::set<std::string> {"game.vb"});
+}
+
+// The old file's extended attributes and access control list go over to the
+// new file.
+TEST_F(RomFileSave, ExtendedAttributesAndAclAreKept)
+{
+    const std::string path = dir / "game.vb";
+    writeFile(path, makeImage(0x1000));
+    const std::string note = "checked";
+    if (::setxattr(path.c_str(), "user.tamaro.note", note.data(), note.size(), 0) != 0)
+        GTEST_SKIP() << "the file system takes no user attributes";
+    // An access ACL as Linux stores it: version 2, then tag, permissions and
+    // id for the owner, the user nobody, the group, the mask and the others.
+    const struct
+    {
+        std::uint32_t version = 2;
+        struct
+        {
+            std::uint16_t tag, permissions;
+            std::uint32_t id;
+        } entries[5] = {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    } acl;
+    const bool withAcl = ::setxattr(path.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+    const mode_t mode = modeOf(path);
+
+    ASSERT_EQ(saveImage(path, makeImage(0x1000, 2)), SaveOk);
+    EXPECT_EQ(readFile(path), makeImage(0x1000, 2));
+    std::string value(64, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), "user.tamaro.note", value.data(), value.size());
+    EXPECT_EQ(value.substr(0, size > 0 ? std::size_t(size) : 0), note);
+    EXPECT_EQ(modeOf(path), mode);
+    if (!withAcl)
+        GTEST_SKIP() << "the file system takes no access control lists";
+    std::string stored(sizeof acl + 16, '\0');
+    const ssize_t aclSize = ::getxattr(path.c_str(), "system.posix_acl_access", stored.data(), stored.size());
+    ASSERT_EQ(aclSize, ssize_t(sizeof acl));
+    EXPECT_EQ(std::memcmp(stored.data(), &acl, sizeof acl), 0);
 }
 
 // Saved by root over another user's file, the file still belongs to that user.
