@@ -253,8 +253,8 @@ void frmMain::CreateLayout()
     cmbManufacturer = makeControl<QComboBox>(fraManufacturer, "cmbManufacturer", twipsRect(120, 240, 2775, 315));
     useButtonFace(cmbManufacturer);
     txtManufacturer = makeControl<QLineEdit>(fraManufacturer, "txtManufacturer", twipsRect(3000, 240, 495, 315));
-    txtManufacturer->setMaxLength(RomHeader::ManufacturerIdLength);
-    txtManufacturer->setValidator(new HeaderTextValidator(txtManufacturer));
+    // The validator, not the box, holds the text to its length (see HeaderTextValidator).
+    txtManufacturer->setValidator(new HeaderTextValidator(RomHeader::ManufacturerIdLength, txtManufacturer));
     txtManufacturer->installEventFilter(this);
     useButtonFace(txtManufacturer);
 
@@ -264,8 +264,7 @@ void frmMain::CreateLayout()
 
     fraRomId = makeFrame(client, "fraRomId", QStringLiteral("ROM ID:"), twipsRect(1680, 2040, 1455, 615));
     txtRomId = makeControl<QLineEdit>(fraRomId, "txtRomId", twipsRect(240, 210, 975, 315));
-    txtRomId->setMaxLength(RomHeader::RomIdLength);
-    txtRomId->setValidator(new HeaderTextValidator(txtRomId));
+    txtRomId->setValidator(new HeaderTextValidator(RomHeader::RomIdLength, txtRomId));
     txtRomId->installEventFilter(this);
     useButtonFace(txtRomId);
 

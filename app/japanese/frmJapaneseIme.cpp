@@ -125,9 +125,10 @@ void frmJapaneseIme::createControls()
     txtRomTitle = new QLineEdit(this);
     txtRomTitle->setObjectName(QStringLiteral("txtRomTitle"));
     txtRomTitle->setGeometry(twips(1200), twips(2520), twips(3615), twips(375));
-    txtRomTitle->setMaxLength(MaxTitleLength);
     txtRomTitle->setFont(KatakanaFont::font(14.25));
-    txtRomTitle->setValidator(new HeaderTextValidator(txtRomTitle));
+    // The validator, not the box, holds the title to its length, so a paste
+    // loses only what does not fit once the characters without a byte are out.
+    txtRomTitle->setValidator(new HeaderTextValidator(MaxTitleLength, txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
     useButtonFace(txtRomTitle);
 

@@ -1,6 +1,7 @@
 // Start-up of the main window and what it shows before any image is opened.
 #include "MainWindowFixture.h"
 
+#include "HeaderTextValidator.h"
 #include "RomLibrary.h"
 
 #include <QAction>
@@ -282,8 +283,9 @@ void TestStartup::listsAndWindow()
     QCOMPARE(window.cmbVersion->itemText(10), QStringLiteral("1.10"));
     QCOMPARE(window.cmbVersion->itemText(255), QStringLiteral("1.255"));
     QCOMPARE(window.cmbVersion->currentIndex(), -1);
-    QCOMPARE(window.txtManufacturer->maxLength(), 2);
-    QCOMPARE(window.txtRomId->maxLength(), 4);
+    // The boxes' length limits, kept by their validators.
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(window.txtManufacturer->validator())->maxLength(), 2);
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(window.txtRomId->validator())->maxLength(), 4);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header"));
     // Without developer mode the window ends above the checksum panel.

@@ -1,6 +1,7 @@
 #include "frmJapaneseIme.h"
 
 #include "HeaderCharset.h"
+#include "HeaderTextValidator.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ void TestFrmJapaneseIme::windowAndControls()
     QPushButton *cmdCancel = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
     QVERIFY(txtRomTitle && cmdOK && cmdCancel);
     QCOMPARE(txtRomTitle->geometry(), QRect(80, 168, 241, 25));
-    QCOMPARE(txtRomTitle->maxLength(), 20);
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(txtRomTitle->validator())->maxLength(), 20);
     QCOMPARE(txtRomTitle->font().pointSizeF(), 14.25);
     QCOMPARE(txtRomTitle->palette().color(QPalette::Base), txtRomTitle->palette().color(QPalette::Button));
     QCOMPARE(cmdOK->text(), QStringLiteral("OK"));
@@ -298,6 +299,14 @@ void TestFrmJapaneseIme::pastedTextKeepsOnlyMappedCharacters()
     QApplication::clipboard()->setText(QStringLiteral("\u3042\u3044"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("Axy\u00E4B"));
+
+    // The box's 20 characters count only what is kept: a kanji in front of the
+    // last two places does not take one of them.
+    box->setText(QStringLiteral("ABCDEFGHIJKLMNOPQR"));
+    QApplication::clipboard()->setText(QStringLiteral("\u6F22xyz"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRxy"));
+    QCOMPARE(box->cursorPosition(), 20);
 }
 
 void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()
