@@ -254,6 +254,16 @@ bool frmJapaneseIme::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtRomTitle) {
         if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                // A box entered by Tab selects its whole text, and the next kana
+                // button would replace the title: the box takes the focus as it
+                // always does, then drops that selection, the caret at the end.
+                static_cast<QObject *>(txtRomTitle)->event(event);
+                txtRomTitle->deselect();
+                txtRomTitle_GotFocus();
+                return true;
+            }
             txtRomTitle_GotFocus();
         } else if (event->type() == QEvent::FocusOut) {
             txtRomTitle_LostFocus();

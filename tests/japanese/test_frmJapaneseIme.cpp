@@ -49,6 +49,8 @@ private slots:
     void typedCharactersNeedAHeaderByte();
     void pastedTextKeepsOnlyMappedCharacters();
     void focusStartsOnCancelAndTabFollowsItsOrder();
+    void tabIntoTheBoxSelectsNothing_data();
+    void tabIntoTheBoxSelectsNothing();
     void mouseOnKanaKeepsTypingInTheBox();
     void kanaButtonByKeyboardReplacesTheSelection();
     void okAndCancel();
@@ -328,6 +330,36 @@ void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
     }
+}
+
+void TestFrmJapaneseIme::tabIntoTheBoxSelectsNothing_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab from Cancel") << false;
+    QTest::newRow("Backtab from OK") << true;
+}
+
+void TestFrmJapaneseIme::tabIntoTheBoxSelectsNothing()
+{
+    QFETCH(bool, backwards);
+    ShownDialog shown(QStringLiteral("ABC"));
+    QVERIFY(shown.ready());
+    frmJapaneseIme &dialog = shown.dialog;
+    QLineEdit *box = dialog.txtRomTitle;
+    if (backwards) {
+        dialog.cmdOK->setFocus();
+        QTest::keyClick(dialog.cmdOK, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(dialog.cmdCancel, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->cursorPosition(), 3);
+
+    // The next kana button adds to the title instead of replacing it.
+    QTest::mouseClick(dialog.cmdKatakana[5], Qt::LeftButton);
+    QCOMPARE(box->text(), QStringLiteral("ABC") + kana("\xB6"));
+    QCOMPARE(box->cursorPosition(), 4);
 }
 
 void TestFrmJapaneseIme::mouseOnKanaKeepsTypingInTheBox()
