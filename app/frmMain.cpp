@@ -61,19 +61,6 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-// Only spaces, as the recent list and the settings store expect; other white
-// space is part of the path.
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // The design's places fit its 8-point font; where this system's font draws a
 // caption wider than its place, the caption gets a smaller size instead of being cut.
 void shrinkToFit(QWidget *widget, const QString &text, int room)
@@ -562,7 +549,9 @@ void frmMain::OpenRom(const QString &path)
     mnuFileSaveAs->setEnabled(true);
 
     lblFileName->setText(path);
-    m_recent.AddRecentFile(trimSpaces(path));
+    // The path exactly as opened: spaces at either end are part of a file name
+    // here, and the item must open this very file again.
+    m_recent.AddRecentFile(path);
 
     if (developerMode()) {
         cmdChecksum_Click();
@@ -721,7 +710,7 @@ bool frmMain::saveToCurrentFile()
     }
     switch (status) {
     case SaveOk:
-        m_recent.AddRecentFile(trimSpaces(lblFileName->text()));
+        m_recent.AddRecentFile(lblFileName->text());
         setLoadedCaption();
         return true;
     case SaveOpenFailed:
