@@ -555,7 +555,10 @@ void frmMain::OpenRom(const QString &path)
 
     if (developerMode()) {
         cmdChecksum_Click();
-        setLoadedCaption();
+        // Queued input runs during the recalculation; an image closed meanwhile
+        // keeps the caption of no image.
+        if (mnuFileClose->isEnabled())
+            setLoadedCaption();
     }
 }
 
