@@ -470,7 +470,7 @@ void frmMain::mnuFileOpen_Click()
 {
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
-    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.InitDir = m_recent.dialogFolder();
     dlgTamaro.ShowOpen();
     if (!dlgTamaro.FileName.isEmpty())
         OpenRom(dlgTamaro.FileName);
@@ -745,7 +745,7 @@ void frmMain::mnuFileSaveAs_Click()
         return;
     // The name is not cleared: the dialog starts with the one it last held.
     dlgTamaro.Filter = romFilter;
-    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.InitDir = m_recent.dialogFolder();
     dlgTamaro.ShowSave();
     const QString name = dlgTamaro.FileName;
     if (name.isEmpty())
