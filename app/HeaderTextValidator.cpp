@@ -2,6 +2,12 @@
 
 #include "HeaderCharset.h"
 
+HeaderTextValidator::HeaderTextValidator(int maxLength, QObject *parent)
+    : QValidator(parent)
+    , m_maxLength(maxLength)
+{
+}
+
 QString HeaderTextValidator::keepMapped(const QString &text)
 {
     QString kept;
@@ -17,8 +23,17 @@ QString HeaderTextValidator::keepMapped(const QString &text)
 QValidator::State HeaderTextValidator::validate(QString &input, int &pos) const
 {
     const qsizetype caret = qBound(qsizetype(0), qsizetype(pos), input.size());
-    const QString before = keepMapped(input.left(caret));
-    const QString after = keepMapped(input.mid(caret));
+    QString before = keepMapped(input.left(caret));
+    QString after = keepMapped(input.mid(caret));
+    if (m_maxLength >= 0) {
+        const qsizetype excess = before.size() + after.size() - m_maxLength;
+        if (excess > 0 && excess <= before.size()) {
+            before.chop(excess);
+        } else if (excess > 0) {
+            before.clear();
+            after.truncate(m_maxLength);
+        }
+    }
     if (before + after != input) {
         input = before + after;
         pos = int(before.size());
@@ -29,4 +44,6 @@ QValidator::State HeaderTextValidator::validate(QString &input, int &pos) const
 void HeaderTextValidator::fixup(QString &input) const
 {
     input = keepMapped(input);
+    if (m_maxLength >= 0)
+        input.truncate(m_maxLength);
 }

@@ -1,4 +1,5 @@
-// Keeps a header text box to the characters a header byte can hold.
+// Keeps a header text box to the characters a header byte can hold, and to the
+// number of characters its field has room for.
 #ifndef HEADERTEXTVALIDATOR_H
 #define HEADERTEXTVALIDATOR_H
 
@@ -10,18 +11,35 @@
 // brought to composed form first, so an "a" followed by a combining diaeresis
 // arrives as the one character "ä" (0xE4). Text the program assigns holds only
 // mapped characters and passes unchanged, control characters included.
+//
+// With a length limit the validator, not the box, keeps the text to that many
+// characters, and it counts only what is kept: a box's own limit would cut a
+// paste before the characters without a byte are taken out, and lose good ones
+// ("ab" + a kanji + "cdef" into four places gives "abcd", not "abc"). Text goes
+// in at the caret, so what does not fit is the end of what went in last, the
+// characters just before the caret: typing into a full box changes nothing, and
+// a longer text the program assigns (caret at its end) keeps its first characters.
 class HeaderTextValidator : public QValidator
 {
     Q_OBJECT
 
 public:
+    // No length limit.
     using QValidator::QValidator;
+    // At most maxLength characters.
+    explicit HeaderTextValidator(int maxLength, QObject *parent = nullptr);
+
+    // The most characters the text may have; -1 for no limit.
+    int maxLength() const { return m_maxLength; }
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 
     // The text in composed form without the characters that have no header byte.
     static QString keepMapped(const QString &text);
+
+private:
+    int m_maxLength = -1;
 };
 
 #endif

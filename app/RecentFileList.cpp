@@ -3,6 +3,7 @@
 #include "Replace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -72,6 +73,16 @@ QString RecentFileList::defaultBaseDirectory()
 #else
     return QDir::homePath();
 #endif
+}
+
+QString RecentFileList::dialogFolder() const
+{
+    const QFileInfo base(BaseDirectory);
+    if (base.isDir())
+        return BaseDirectory;
+    if (base.exists())
+        return base.absolutePath();
+    return defaultBaseDirectory();
 }
 
 QString RecentFileList::toMenuForm(const QString &path)

@@ -65,8 +65,13 @@ public:
     static QString toMenuForm(const QString &path);
     static QString toPlainForm(const QString &entry);
 
-    // The folder the file dialogs start in.
+    // The folder the file dialogs start in, as stored (start-up puts the default
+    // one here for the run when it has gone).
     QString BaseDirectory;
+    // The folder the file dialogs start in, looked up as they open:
+    // BaseDirectory when it is a folder; the folder of the file it names, when
+    // it names one; the default base directory when it names nothing (any more).
+    QString dialogFolder() const;
     // How many entries are kept and shown, 0 to 10.
     int16_t RecentCount = DefaultRecentCount;
     // Slot 0 the most recent; paths in menu form ("&" doubled); empty when unused.

@@ -63,19 +63,6 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-// Only spaces, as the recent list and the settings store expect; other white
-// space is part of the path.
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // The design's places fit its 8-point font; where this system's font draws a
 // caption wider than its place, the caption gets a smaller size instead of being cut.
 void shrinkToFit(QWidget *widget, const QString &text, int room)
@@ -266,8 +253,8 @@ void frmMain::CreateLayout()
     cmbManufacturer = makeControl<QComboBox>(fraManufacturer, "cmbManufacturer", twipsRect(120, 240, 2775, 315));
     useButtonFace(cmbManufacturer);
     txtManufacturer = makeControl<QLineEdit>(fraManufacturer, "txtManufacturer", twipsRect(3000, 240, 495, 315));
-    txtManufacturer->setMaxLength(RomHeader::ManufacturerIdLength);
-    txtManufacturer->setValidator(new HeaderTextValidator(txtManufacturer));
+    // The validator, not the box, holds the text to its length (see HeaderTextValidator).
+    txtManufacturer->setValidator(new HeaderTextValidator(RomHeader::ManufacturerIdLength, txtManufacturer));
     txtManufacturer->installEventFilter(this);
     useButtonFace(txtManufacturer);
 
@@ -277,8 +264,7 @@ void frmMain::CreateLayout()
 
     fraRomId = makeFrame(client, "fraRomId", QStringLiteral("ROM ID:"), twipsRect(1680, 2040, 1455, 615));
     txtRomId = makeControl<QLineEdit>(fraRomId, "txtRomId", twipsRect(240, 210, 975, 315));
-    txtRomId->setMaxLength(RomHeader::RomIdLength);
-    txtRomId->setValidator(new HeaderTextValidator(txtRomId));
+    txtRomId->setValidator(new HeaderTextValidator(RomHeader::RomIdLength, txtRomId));
     txtRomId->installEventFilter(this);
     useButtonFace(txtRomId);
 
@@ -504,7 +490,7 @@ void frmMain::mnuFileOpen_Click()
 {
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
-    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.InitDir = m_recent.dialogFolder();
     dlgTamaro.ShowOpen();
     if (!dlgTamaro.FileName.isEmpty())
         OpenRom(dlgTamaro.FileName);
@@ -583,11 +569,16 @@ void frmMain::OpenRom(const QString &path)
     mnuFileSaveAs->setEnabled(true);
 
     lblFileName->setText(path);
-    m_recent.AddRecentFile(trimSpaces(path));
+    // The path exactly as opened: spaces at either end are part of a file name
+    // here, and the item must open this very file again.
+    m_recent.AddRecentFile(path);
 
     if (developerMode()) {
         cmdChecksum_Click();
-        setLoadedCaption();
+        // Queued input runs during the recalculation; an image closed meanwhile
+        // keeps the caption of no image.
+        if (mnuFileClose->isEnabled())
+            setLoadedCaption();
     }
 }
 
@@ -744,7 +735,7 @@ bool frmMain::saveToCurrentFile()
     }
     switch (status) {
     case SaveOk:
-        m_recent.AddRecentFile(trimSpaces(lblFileName->text()));
+        m_recent.AddRecentFile(lblFileName->text());
         setLoadedCaption();
         return true;
     case SaveOpenFailed:
@@ -776,7 +767,7 @@ void frmMain::mnuFileSaveAs_Click()
         return;
     // The name is not cleared: the dialog starts with the one it last held.
     dlgTamaro.Filter = romFilter;
-    dlgTamaro.InitDir = m_recent.BaseDirectory;
+    dlgTamaro.InitDir = m_recent.dialogFolder();
     dlgTamaro.ShowSave();
     const QString name = dlgTamaro.FileName;
     if (name.isEmpty())

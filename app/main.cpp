@@ -1,4 +1,5 @@
 // Tamaro Header: starts the main window, or ends at once when start-up says so.
+#include "FileSizeLimitSignal.h"
 #include "QtWindowDialogs.h"
 #include "RecentFileList.h"
 #include "frmMain.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
     QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));

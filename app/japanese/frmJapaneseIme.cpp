@@ -125,9 +125,10 @@ void frmJapaneseIme::createControls()
     txtRomTitle = new QLineEdit(this);
     txtRomTitle->setObjectName(QStringLiteral("txtRomTitle"));
     txtRomTitle->setGeometry(twips(1200), twips(2520), twips(3615), twips(375));
-    txtRomTitle->setMaxLength(MaxTitleLength);
     txtRomTitle->setFont(KatakanaFont::font(14.25));
-    txtRomTitle->setValidator(new HeaderTextValidator(txtRomTitle));
+    // The validator, not the box, holds the title to its length, so a paste
+    // loses only what does not fit once the characters without a byte are out.
+    txtRomTitle->setValidator(new HeaderTextValidator(MaxTitleLength, txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
     useButtonFace(txtRomTitle);
 
@@ -253,6 +254,16 @@ bool frmJapaneseIme::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtRomTitle) {
         if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                // A box entered by Tab selects its whole text, and the next kana
+                // button would replace the title: the box takes the focus as it
+                // always does, then drops that selection, the caret at the end.
+                static_cast<QObject *>(txtRomTitle)->event(event);
+                txtRomTitle->deselect();
+                txtRomTitle_GotFocus();
+                return true;
+            }
             txtRomTitle_GotFocus();
         } else if (event->type() == QEvent::FocusOut) {
             txtRomTitle_LostFocus();

@@ -102,6 +102,7 @@ private slots:
     void switchShapesTheWindow();
     void panelFollowsOpenRecalculateAndClose();
     void recalculationShowsEachStep();
+    void closingDuringRecalculationEndsIt_data();
     void closingDuringRecalculationEndsIt();
     void panelStaysEmptyWithoutTheSwitch();
     void titleEditorOkStoresTheTitle();
@@ -266,19 +267,27 @@ void TestDeveloperMode::recalculationShowsEachStep()
         QStringLiteral("IdentifyHeader = \"\" & Chr(185) & Chr(222) & Chr(176) & Chr(209) '")));
 }
 
+void TestDeveloperMode::closingDuringRecalculationEndsIt_data()
+{
+    QTest::addColumn<bool>("duringLoad");
+    QTest::newRow("button") << false;
+    QTest::newRow("load") << true;
+}
+
 void TestDeveloperMode::closingDuringRecalculationEndsIt()
 {
+    QFETCH(bool, duringLoad);
     MainWindowFixture f;
     f.environment.commandLine = QStringLiteral("-d");
     frmMain &window = f.start();
-    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x300)));
+    const QString game = f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x300));
 
     // Queued input closes the image while the first checksum is due: what
     // follows must not fill the emptied panel with the old image and the
-    // emptied fields.
+    // emptied fields, nor give the caption a title again.
     for (int pass = 1; pass <= 3; ++pass) {
-        if (!window.mnuFileClose->isEnabled())
-            f.openThroughMenu(f.path(QStringLiteral("game.vb")));
+        if (!duringLoad && !window.mnuFileClose->isEnabled())
+            f.openThroughMenu(game);
         int seen = 0;
         QTimer closer;
         closer.setInterval(0);
@@ -289,12 +298,16 @@ void TestDeveloperMode::closingDuringRecalculationEndsIt()
             }
         });
         closer.start();
-        QTest::mouseClick(window.cmdChecksum, Qt::LeftButton);
+        if (duringLoad)
+            f.openThroughMenu(game);
+        else
+            QTest::mouseClick(window.cmdChecksum, Qt::LeftButton);
         closer.stop();
 
         QVERIFY2(!window.mnuFileClose->isEnabled(), qPrintable(QString::number(pass)));
         QCOMPARE(panel(window), (PanelState{}));
         QVERIFY(!window.txtHeader->isEnabled());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [No ROM Loaded]"));
     }
     for (const DialogRequest &box : f.dialogs.messages())
         QCOMPARE(box.title, QStringLiteral("Close ROM?"));

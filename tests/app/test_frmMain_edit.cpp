@@ -49,6 +49,8 @@ private slots:
     void deletingACharacterClearsTheList();
     void pastingKeepsTheCaret();
     void charactersWithoutAByteAreRefused();
+    void mixedPasteFillsTheBox_data();
+    void mixedPasteFillsTheBox();
     void menuShortcutsWinInTheBoxes();
     void titleReading_data();
     void titleReading();
@@ -178,6 +180,51 @@ void TestEdit::charactersWithoutAByteAreRefused()
     window.txtRomId->clear();
     typeText(window.txtRomId, QString::fromUtf16(u"\u00FF\u00E4\u0191\uFF71"));
     QCOMPARE(window.txtRomId->text(), QString::fromUtf16(u"\u0178\u00E4\uFF71"));
+}
+
+void TestEdit::mixedPasteFillsTheBox_data()
+{
+    QTest::addColumn<bool>("romIdBox");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+    QTest::addColumn<QString>("maker");
+
+    // The characters without a byte go first; only then is the rest cut to the box.
+    const QString kanji = QString::fromUtf16(u"\u6F22");
+    QTest::newRow("ROM ID, empty") << true << QString() << 0 << QStringLiteral("ab") + kanji + QStringLiteral("cdef")
+                                   << QStringLiteral("ABCD") << 4 << QString();
+    QTest::newRow("ROM ID, between two") << true << QStringLiteral("AB") << 1 << kanji + QStringLiteral("xyz")
+                                         << QStringLiteral("AXYB") << 3 << QString();
+    QTest::newRow("manufacturer") << false << QString() << 0 << kanji + QStringLiteral("eb") << QStringLiteral("EB")
+                                  << 2 << QStringLiteral("Atlus");
+    QTest::newRow("manufacturer, full") << false << QStringLiteral("01") << 2 << kanji + QStringLiteral("8")
+                                        << QStringLiteral("01") << 2 << QStringLiteral("Nintendo");
+}
+
+void TestEdit::mixedPasteFillsTheBox()
+{
+    QFETCH(bool, romIdBox);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+    QFETCH(QString, maker);
+
+    MainWindowFixture f;
+    openBlank(f);
+    frmMain &window = *f.window;
+    QLineEdit *box = romIdBox ? window.txtRomId : window.txtManufacturer;
+    box->setText(before);
+    box->setCursorPosition(caret);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), caretAfter);
+    QCOMPARE(window.cmbManufacturer->currentText(), maker);
 }
 
 void TestEdit::menuShortcutsWinInTheBoxes()

@@ -67,6 +67,8 @@ private slots:
     void unreadableFile();
     void recentItemsOpenAndForget();
     void pathsWithAmpersandsAndNonAscii();
+    void pathsKeepTheirSpaces_data();
+    void pathsKeepTheirSpaces();
     void closeAsksAndNoKeepsEverything();
     void quitAsksNothingAndWritesNothing();
     void brokenLibraryIsReportedAndTheWindowGoesOn();
@@ -370,6 +372,50 @@ void TestOpen::pathsWithAmpersandsAndNonAscii()
     QVERIFY(f.dialogs.messages().isEmpty());
     QCOMPARE(window.lblFileName->text(), amp);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [AMP]"));
+}
+
+void TestOpen::pathsKeepTheirSpaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("twin");
+    // Each name beside the file it would become with its end spaces taken off.
+    QTest::newRow("one trailing space") << QStringLiteral("game.vb ") << QStringLiteral("game.vb");
+    QTest::newRow("trailing spaces") << QStringLiteral("game.vb   ") << QStringLiteral("game.vb");
+    QTest::newRow("only spaces") << QStringLiteral("sub/  ") << QStringLiteral("sub");
+}
+
+void TestOpen::pathsKeepTheirSpaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, twin);
+    MainWindowFixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("sub")));
+    frmMain &window = f.start();
+    const QString spaced = f.writeFile(name, MainWindowFixture::romBytes(0x1000, "SPACED"));
+    if (twin != QLatin1String("sub"))
+        f.writeFile(twin, MainWindowFixture::romBytes(0x1000, "TWIN"));
+
+    // Opened, the path goes into the list and the store exactly as it was opened.
+    f.openThroughMenu(spaced);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [SPACED]"));
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), spaced);
+    QCOMPARE(window.mnuFileRecentItem[0]->text(), QStringLiteral("&0 ") + spaced);
+
+    // A later run reads it back and its item opens that very file.
+    f.window.reset();
+    frmMain &again = f.start();
+    again.mnuFileRecentItem[0]->trigger();
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(again.windowTitle(), QStringLiteral("Tamaro Header - [SPACED]"));
+    QCOMPARE(again.lblFileName->text(), spaced);
+
+    // So does a save, to the name as the dialog gave it.
+    const QString copy = spaced + QStringLiteral("copy ");
+    f.dialogs.files.enqueue(copy);
+    again.mnuFileSaveAs->trigger();
+    QCOMPARE(MainWindowFixture::readFile(copy), MainWindowFixture::readFile(spaced));
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), copy);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #2")), spaced);
 }
 
 void TestOpen::closeAsksAndNoKeepsEverything()

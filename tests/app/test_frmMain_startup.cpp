@@ -1,6 +1,7 @@
 // Start-up of the main window and what it shows before any image is opened.
 #include "MainWindowFixture.h"
 
+#include "HeaderTextValidator.h"
 #include "RomLibrary.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@ private slots:
     void warningsComeInOrderAndStartUpGoesOn();
     void fontFileOrInstalledFontPassesTheFontCheck();
     void missingBaseDirectoryFallsBackToHomeForThisRun();
+    void baseDirectoryNamingAFile_data();
+    void baseDirectoryNamingAFile();
     void controls_data();
     void controls();
     void menus_data();
@@ -130,6 +133,40 @@ void TestStartup::missingBaseDirectoryFallsBackToHomeForThisRun()
     QCOMPARE(f.dialogs.requests.size(), 1);
     QCOMPARE(f.dialogs.requests[0].initialDir, QDir::homePath());
     QCOMPARE(f.stored(QStringLiteral("Base Directory")), gone);
+}
+
+void TestStartup::baseDirectoryNamingAFile_data()
+{
+    QTest::addColumn<bool>("goneAfterStart");
+    QTest::newRow("file") << false;
+    QTest::newRow("file and its folder gone after start-up") << true;
+}
+
+void TestStartup::baseDirectoryNamingAFile()
+{
+    QFETCH(bool, goneAfterStart);
+    MainWindowFixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("roms")));
+    const QString folder = f.path(QStringLiteral("roms"));
+    const QString file = f.writeFile(QStringLiteral("roms/game.vb"), MainWindowFixture::romBytes(0x1000));
+    f.store->setValue(QStringLiteral("Settings/Base Directory"), file);
+    frmMain &window = f.start();
+    f.openThroughMenu(file);
+    if (goneAfterStart)
+        QVERIFY(QDir(folder).removeRecursively());
+
+    // The file's folder (the home folder once that has gone too), for the Open
+    // and the Save As dialog alike; the setting stays as it is.
+    const QString expected = goneAfterStart ? QDir::homePath() : folder;
+    window.mnuFileOpen->trigger();
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 3);
+    QCOMPARE(f.dialogs.requests[0].initialDir, folder);
+    QCOMPARE(f.dialogs.requests[1].initialDir, expected);
+    QCOMPARE(f.dialogs.requests[2].kind, DialogRequest::Save);
+    QCOMPARE(f.dialogs.requests[2].initialDir, expected);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(f.stored(QStringLiteral("Base Directory")), file);
 }
 
 void TestStartup::controls_data()
@@ -286,8 +323,9 @@ void TestStartup::listsAndWindow()
     QCOMPARE(window.cmbVersion->itemText(10), QStringLiteral("1.10"));
     QCOMPARE(window.cmbVersion->itemText(255), QStringLiteral("1.255"));
     QCOMPARE(window.cmbVersion->currentIndex(), -1);
-    QCOMPARE(window.txtManufacturer->maxLength(), 2);
-    QCOMPARE(window.txtRomId->maxLength(), 4);
+    // The boxes' length limits, kept by their validators.
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(window.txtManufacturer->validator())->maxLength(), 2);
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(window.txtRomId->validator())->maxLength(), 4);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header"));
     // Without developer mode the window ends above the checksum panel.

@@ -108,6 +108,32 @@ TEST(HeaderTextValidator, DropsCharactersWithoutAHeaderByte)
     }
 }
 
+TEST(HeaderTextValidator, CutsToTheLimitOnlyWhatIsKept)
+{
+    // The box's text after an insertion, the caret after what went in.
+    struct Case { const char16_t *input; int pos; const char16_t *kept; int keptPos; };
+    const HeaderTextValidator validator(4);
+    EXPECT_EQ(validator.maxLength(), 4);
+    for (const Case &c : {
+             Case{u"ab漢cdef", 7, u"abcd", 4},     // a paste into the empty box
+             Case{u"Aab漢cdefB", 8, u"AabB", 3},   // ...between two characters
+             Case{u"ABCDE", 5, u"ABCD", 4},            // typing at the end of a full box
+             Case{u"ABXCD", 3, u"ABCD", 2},            // ...and in its middle: nothing changes
+             Case{u"ABCDEF", 6, u"ABCD", 4},           // assigned text keeps its first characters
+             Case{u"ABCDEF", 0, u"ABCD", 0},
+             Case{u"A漢B漢C漢D", 7, u"ABCD", 4}, // exactly full once the kanji are out
+         }) {
+        QString input = text(c.input);
+        int pos = c.pos;
+        EXPECT_EQ(validator.validate(input, pos), QValidator::Acceptable) << text(c.input).toStdString();
+        EXPECT_EQ(input, text(c.kept)) << text(c.input).toStdString();
+        EXPECT_EQ(pos, c.keptPos) << text(c.input).toStdString();
+    }
+    QString fixed = text(u"漢abcdef");
+    validator.fixup(fixed);
+    EXPECT_EQ(fixed, text(u"abcd"));
+}
+
 TEST(QtWindowDialogs, ShowsCarriageReturnsAsLineBreaks)
 {
     EXPECT_EQ(QtWindowDialogs::displayText(text(u"a\rb\r\rc\r\nd")), text(u"a\nb\n\nc\nd"));

@@ -1,6 +1,7 @@
 #include "frmJapaneseIme.h"
 
 #include "HeaderCharset.h"
+#include "HeaderTextValidator.h"
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ private slots:
     void typedCharactersNeedAHeaderByte();
     void pastedTextKeepsOnlyMappedCharacters();
     void focusStartsOnCancelAndTabFollowsItsOrder();
+    void tabIntoTheBoxSelectsNothing_data();
+    void tabIntoTheBoxSelectsNothing();
     void mouseOnKanaKeepsTypingInTheBox();
     void kanaButtonByKeyboardReplacesTheSelection();
     void okAndCancel();
@@ -69,7 +72,7 @@ void TestFrmJapaneseIme::windowAndControls()
     QPushButton *cmdCancel = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
     QVERIFY(txtRomTitle && cmdOK && cmdCancel);
     QCOMPARE(txtRomTitle->geometry(), QRect(80, 168, 241, 25));
-    QCOMPARE(txtRomTitle->maxLength(), 20);
+    QCOMPARE(qobject_cast<const HeaderTextValidator *>(txtRomTitle->validator())->maxLength(), 20);
     QCOMPARE(txtRomTitle->font().pointSizeF(), 14.25);
     QCOMPARE(txtRomTitle->palette().color(QPalette::Base), txtRomTitle->palette().color(QPalette::Button));
     QCOMPARE(cmdOK->text(), QStringLiteral("OK"));
@@ -298,6 +301,14 @@ void TestFrmJapaneseIme::pastedTextKeepsOnlyMappedCharacters()
     QApplication::clipboard()->setText(QStringLiteral("\u3042\u3044"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("Axy\u00E4B"));
+
+    // The box's 20 characters count only what is kept: a kanji in front of the
+    // last two places does not take one of them.
+    box->setText(QStringLiteral("ABCDEFGHIJKLMNOPQR"));
+    QApplication::clipboard()->setText(QStringLiteral("\u6F22xyz"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRxy"));
+    QCOMPARE(box->cursorPosition(), 20);
 }
 
 void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()
@@ -319,6 +330,36 @@ void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next->objectName());
     }
+}
+
+void TestFrmJapaneseIme::tabIntoTheBoxSelectsNothing_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab from Cancel") << false;
+    QTest::newRow("Backtab from OK") << true;
+}
+
+void TestFrmJapaneseIme::tabIntoTheBoxSelectsNothing()
+{
+    QFETCH(bool, backwards);
+    ShownDialog shown(QStringLiteral("ABC"));
+    QVERIFY(shown.ready());
+    frmJapaneseIme &dialog = shown.dialog;
+    QLineEdit *box = dialog.txtRomTitle;
+    if (backwards) {
+        dialog.cmdOK->setFocus();
+        QTest::keyClick(dialog.cmdOK, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(dialog.cmdCancel, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), box);
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->cursorPosition(), 3);
+
+    // The next kana button adds to the title instead of replacing it.
+    QTest::mouseClick(dialog.cmdKatakana[5], Qt::LeftButton);
+    QCOMPARE(box->text(), QStringLiteral("ABC") + kana("\xB6"));
+    QCOMPARE(box->cursorPosition(), 4);
 }
 
 void TestFrmJapaneseIme::mouseOnKanaKeepsTypingInTheBox()
