@@ -34,12 +34,8 @@ QByteArray readField(const uint8_t *header, int32_t offset, int32_t width)
 
 void writeField(uint8_t *header, int32_t offset, int32_t width, const QByteArray &text)
 {
-    qsizetype size = text.size();
-    while (size > 0 && text[size - 1] == ' ')
-        --size;
-    size = std::min<qsizetype>(size, width);
-    std::memcpy(header + offset, text.constData(), size);
-    std::memset(header + offset + size, ' ', width - size);
+    const QByteArray stored = RomHeader::storedField(text, width);
+    std::memcpy(header + offset, stored.constData(), width);
 }
 
 bool holdsHeader(const RomImage &image)
@@ -60,6 +56,23 @@ RomHeader RomHeader::read(const RomImage &image)
     header.RomId = readField(h, RomIdOffset, RomIdLength);
     header.Version = h[VersionOffset];
     return header;
+}
+
+QByteArray RomHeader::storedField(const QByteArray &text, int32_t width)
+{
+    qsizetype size = text.size();
+    while (size > 0 && text[size - 1] == ' ')
+        --size;
+    QByteArray stored = text.left(std::min<qsizetype>(size, width));
+    stored.append(width - stored.size(), ' ');
+    return stored;
+}
+
+bool RomHeader::operator==(const RomHeader &other) const
+{
+    return storedField(Title, TitleLength) == storedField(other.Title, TitleLength)
+        && storedField(ManufacturerId, ManufacturerIdLength) == storedField(other.ManufacturerId, ManufacturerIdLength)
+        && storedField(RomId, RomIdLength) == storedField(other.RomId, RomIdLength) && Version == other.Version;
 }
 
 bool RomHeader::write(RomImage &image) const

@@ -48,6 +48,12 @@ public:
     // cannot hold a header.
     bool write(RomImage &image) const;
 
+    // A text field as write() stores it: without its trailing spaces, cut at
+    // the width and padded with spaces to it.
+    static QByteArray storedField(const QByteArray &text, int32_t width);
+    // Two headers are equal when they would write the same bytes.
+    bool operator==(const RomHeader &other) const;
+
     QByteArray Title;
     QByteArray ManufacturerId;
     QByteArray RomId;
