@@ -1,11 +1,11 @@
 #include "DeveloperMode.h"
 
-QString CommandLineArguments(const QStringList &argumentsWithProgram)
+QString commandLineArguments(const QStringList &argumentsWithProgram)
 {
     return argumentsWithProgram.mid(1).join(QLatin1Char(' '));
 }
 
-bool IsDeveloperMode(const QString &arguments)
+bool isDeveloperMode(const QString &arguments)
 {
     return arguments.left(2).toUpper() == QLatin1StringView("-D");
 }

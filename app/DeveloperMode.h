@@ -6,10 +6,10 @@
 #include <QStringList>
 
 // The program's arguments after its own name, joined by single spaces.
-QString CommandLineArguments(const QStringList &argumentsWithProgram);
+QString commandLineArguments(const QStringList &argumentsWithProgram);
 
 // Developer mode is on when the first two characters of the arguments, in upper
 // case, are "-D": "-D", "-d", "-Dx" and "-debug" switch it on; "", "/D" and "D" do not.
-bool IsDeveloperMode(const QString &arguments);
+bool isDeveloperMode(const QString &arguments);
 
 #endif

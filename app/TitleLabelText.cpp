@@ -14,7 +14,7 @@ QChar symbolFor(const QFontMetrics &metrics, char16_t picture, char16_t fallback
 
 } // namespace
 
-QString TitleLabelText(const QString &title, const QFont &font)
+QString titleLabelText(const QString &title, const QFont &font)
 {
     if (!title.contains(QChar(carriageReturn)) && !title.contains(QChar(lineFeed)))
         return title;

@@ -10,6 +10,6 @@
 // pictures U+240D and U+240A where the font (or a font the system falls back
 // to) has them, otherwise the return symbol U+23CE and the down arrow U+2193.
 // Every other character stays as it is.
-QString TitleLabelText(const QString &title, const QFont &font);
+QString titleLabelText(const QString &title, const QFont &font);
 
 #endif

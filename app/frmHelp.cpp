@@ -93,7 +93,7 @@ QString frmHelp::HelpText()
     return text;
 }
 
-QString AboutText()
+QString aboutText()
 {
     const QStringList lines = {
         QStringLiteral("Tamaro Header 1.0"),

@@ -23,6 +23,6 @@ public:
 // The About box's six lines, separated by single "\r" characters. The main
 // window shows it with the information icon, one OK button and the title
 // "About Tamaro Header...".
-QString AboutText();
+QString aboutText();
 
 #endif

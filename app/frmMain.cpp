@@ -51,7 +51,7 @@ void raiseKeepingCaret(QLineEdit *box)
 {
     const int caret = box->cursorPosition();
     const QString text = box->text();
-    const QString upper = UpperCaseHeaderText(text);
+    const QString upper = upperCaseHeaderText(text);
     if (upper != text) {
         box->setText(upper);
         box->setCursorPosition(caret);
@@ -159,7 +159,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
-    environment.commandLine = CommandLineArguments(QCoreApplication::arguments());
+    environment.commandLine = commandLineArguments(QCoreApplication::arguments());
     return environment;
 }
 
@@ -559,7 +559,7 @@ void frmMain::OpenRom(const QString &path)
     txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
     cmbVersion->setCurrentIndex(header.Version);
 
-    setFittedText(lblMbit, RomSizeText(m_image.length));
+    setFittedText(lblMbit, romSizeText(m_image.length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -648,20 +648,20 @@ void frmMain::setTitle(const QString &title)
 {
     m_title = title;
     // The label has one line: line breaks show there as symbols, the title keeps them.
-    lblTitle->setText(TitleLabelText(title, lblTitle->font()));
+    lblTitle->setText(titleLabelText(title, lblTitle->font()));
     lblTitle_Change();
 }
 
 void frmMain::lblTitle_Change()
 {
-    const QString reading = TitleToRomajiText(title());
+    const QString reading = titleToRomajiText(title());
     lblTitle->setToolTip(reading);
     setCaptionWith(reading);
 }
 
 void frmMain::setLoadedCaption()
 {
-    setCaptionWith(TitleToRomajiText(title()));
+    setCaptionWith(titleToRomajiText(title()));
 }
 
 void frmMain::setCaptionWith(const QString &reading)
@@ -752,7 +752,7 @@ void frmMain::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return;
-    const QString reading = TitleToRomajiText(title());
+    const QString reading = titleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))
         return;
@@ -791,7 +791,7 @@ void frmMain::mnuFileSaveAs_Click()
 
 bool frmMain::developerMode() const
 {
-    return IsDeveloperMode(m_environment.commandLine);
+    return isDeveloperMode(m_environment.commandLine);
 }
 
 void frmMain::setUpChecksumPanel()
@@ -860,7 +860,7 @@ void frmMain::cmdChecksum_Click()
     if (imageGone())
         return;
     // The snippet, by contrast, describes the fields as they are shown.
-    txtHeader->setPlainText(BuildIdentificationSnippet(title(), txtManufacturer->text(), txtRomId->text(),
+    txtHeader->setPlainText(buildIdentificationSnippet(title(), txtManufacturer->text(), txtRomId->text(),
                                                        cmbVersion->currentIndex()));
 }
 
@@ -882,5 +882,5 @@ void frmMain::mnuHelpHelp_Click()
 
 void frmMain::mnuHelpAbout_Click()
 {
-    message(AboutText(), QStringLiteral("About Tamaro Header..."), QMessageBox::Information);
+    message(aboutText(), QStringLiteral("About Tamaro Header..."), QMessageBox::Information);
 }

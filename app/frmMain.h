@@ -47,7 +47,7 @@ public:
         // Whether a font with the half-width katakana is installed.
         std::function<bool()> katakanaFontInstalled;
         // The program's arguments after its name, joined by single spaces; "-D"
-        // at its start turns on developer mode (IsDeveloperMode).
+        // at its start turns on developer mode (isDeveloperMode).
         QString commandLine;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.

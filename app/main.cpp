@@ -11,7 +11,7 @@
 
 int main(int argc, char *argv[])
 {
-    IgnoreFileSizeLimitSignal();
+    ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
     QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));

@@ -198,7 +198,7 @@ void frmJapaneseIme::refreshToolTip()
 {
     // The romaji form; for a title without kana that is nearly the title itself.
     // An empty tool tip shows nothing.
-    txtRomTitle->setToolTip(TitleToRomajiText(txtRomTitle->text()));
+    txtRomTitle->setToolTip(titleToRomajiText(txtRomTitle->text()));
 }
 
 void frmJapaneseIme::txtRomTitle_Change()

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-void IgnoreFileSizeLimitSignal()
+void ignoreFileSizeLimitSignal()
 {
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);

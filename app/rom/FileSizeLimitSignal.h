@@ -7,6 +7,6 @@
 // would take the user's unsaved edits with it. Ignored, the write fails with
 // EFBIG instead: the save reports its failure and the old file stays. Called
 // once at start-up; nothing to do where the signal does not exist.
-void IgnoreFileSizeLimitSignal();
+void ignoreFileSizeLimitSignal();
 
 #endif

@@ -44,7 +44,7 @@ QString commentText(const QString &title)
 
 } // namespace
 
-QString IdentificationTitleExpression(const QString &title)
+QString identificationTitleExpression(const QString &title)
 {
     QString expression(quote);
     bool quoteOpen = true;
@@ -76,14 +76,14 @@ QString IdentificationTitleExpression(const QString &title)
     return expression;
 }
 
-QString BuildIdentificationSnippet(const QString &title, const QString &manufacturer, const QString &romId,
+QString buildIdentificationSnippet(const QString &title, const QString &manufacturer, const QString &romId,
                                    int version)
 {
     bool anySpecial = false;
     for (const QChar ch : title)
         anySpecial = anySpecial || isSpecial(headerByte(ch));
 
-    QString line1 = lineStart + IdentificationTitleExpression(title);
+    QString line1 = lineStart + identificationTitleExpression(title);
     if (anySpecial)
         line1 += QLatin1StringView(" '") + commentText(title);
 

@@ -12,7 +12,7 @@
 // with an empty quoted run. n is the character's header byte (HeaderCharset).
 // A character without a header byte cannot be in a title; should one turn up, it
 // is written as "?", the byte a lossy conversion would have stored.
-QString IdentificationTitleExpression(const QString &title);
+QString identificationTitleExpression(const QString &title);
 
 // The five lines, joined by "\r\n" with no line end after the last:
 //   IdentifyHeader = <title expression>[ '<title>]
@@ -23,7 +23,7 @@ QString IdentificationTitleExpression(const QString &title);
 // The comment after the title follows only when the title has a special
 // character. The manufacturer and ROM ID are taken as they are, untrimmed, and
 // padded with spaces when shorter; version is the version list's position.
-QString BuildIdentificationSnippet(const QString &title, const QString &manufacturer, const QString &romId,
+QString buildIdentificationSnippet(const QString &title, const QString &manufacturer, const QString &romId,
                                    int version);
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "RomImage.h"
 
-QString PlainDecimal(double value, int significant)
+QString plainDecimal(double value, int significant)
 {
     if (value == 0)
         return QStringLiteral("0");
@@ -32,10 +32,10 @@ QString PlainDecimal(double value, int significant)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-QString RomSizeText(int32_t length)
+QString romSizeText(int32_t length)
 {
     const double megabits = double(length) / RomImage::BytesPerMbit;
-    QString number = PlainDecimal(megabits, 15);
+    QString number = plainDecimal(megabits, 15);
     QString text = QString::number(length);
     if (megabits >= 1) {
         text += QStringLiteral(" Bytes  (");

@@ -10,11 +10,11 @@
 // (length / 131072) are written in plain decimal with at most 15 significant
 // digits, rounded, without trailing zeros, and with "0" before the point under
 // one megabit: 65536 gives "65536 Bytes  (0.5 MBit)".
-QString RomSizeText(int32_t length);
+QString romSizeText(int32_t length);
 
 // A value in plain decimal notation (never with an exponent), rounded to at
 // most `significant` significant digits, without trailing zeros or a trailing
 // point: 0.00415802001953125, 7.62939453125, 32.
-QString PlainDecimal(double value, int significant);
+QString plainDecimal(double value, int significant);
 
 #endif

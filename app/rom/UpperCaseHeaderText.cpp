@@ -2,7 +2,7 @@
 
 #include "HeaderCharset.h"
 
-QString UpperCaseHeaderText(QStringView text)
+QString upperCaseHeaderText(QStringView text)
 {
     QString result = text.toString();
     for (QChar &ch : result) {

@@ -9,6 +9,6 @@
 // character that also has a header byte; every other character stays as it is.
 // The result therefore has the same length as the text, so a caret position in
 // the text is the same position in the result ("ß" stays "ß", "ä" becomes "Ä").
-QString UpperCaseHeaderText(QStringView text);
+QString upperCaseHeaderText(QStringView text);
 
 #endif

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     }
 
     // The window's form is the same reading, through the characters shown.
-    if (TitleToRomajiText(HeaderCharset::bytesToText(title)) != HeaderCharset::codePage1252ToText(romaji))
+    if (titleToRomajiText(HeaderCharset::bytesToText(title)) != HeaderCharset::codePage1252ToText(romaji))
         std::abort();
     return 0;
 }

@@ -14,13 +14,13 @@ TEST(DeveloperMode, SwitchIsTheFirstTwoCharactersInUpperCase)
         {"--D", false}, {"file.vb -D", false},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(IsDeveloperMode(QString::fromLatin1(row.arguments)), row.on) << row.arguments;
+        EXPECT_EQ(isDeveloperMode(QString::fromLatin1(row.arguments)), row.on) << row.arguments;
 }
 
 TEST(DeveloperMode, ArgumentsAreJoinedBySingleSpaces)
 {
-    EXPECT_EQ(CommandLineArguments({QStringLiteral("/opt/tamaro-header")}), QString());
-    EXPECT_EQ(CommandLineArguments({QStringLiteral("tamaro-header"), QStringLiteral("-d"), QStringLiteral("a b.vb")}),
+    EXPECT_EQ(commandLineArguments({QStringLiteral("/opt/tamaro-header")}), QString());
+    EXPECT_EQ(commandLineArguments({QStringLiteral("tamaro-header"), QStringLiteral("-d"), QStringLiteral("a b.vb")}),
               QStringLiteral("-d a b.vb"));
-    EXPECT_TRUE(IsDeveloperMode(CommandLineArguments({QStringLiteral("x"), QStringLiteral("-debug")})));
+    EXPECT_TRUE(isDeveloperMode(commandLineArguments({QStringLiteral("x"), QStringLiteral("-debug")})));
 }

@@ -95,7 +95,7 @@ void TestFrmHelp::scrollingReachesTheLastLine()
 
 void TestFrmHelp::aboutTextHasSixLinesSeparatedByCarriageReturns()
 {
-    const QString text = AboutText();
+    const QString text = aboutText();
     QVERIFY(!text.contains(QLatin1Char('\n')));
     const QStringList lines = text.split(QLatin1Char('\r'));
     QCOMPARE(lines.size(), 6);

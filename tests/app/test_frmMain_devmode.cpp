@@ -440,7 +440,7 @@ void TestDeveloperMode::ctrlF1ShowsAbout()
     const QList<DialogRequest> boxes = f.dialogs.messages();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QStringLiteral("About Tamaro Header..."));
-    QCOMPARE(boxes[0].text, AboutText());
+    QCOMPARE(boxes[0].text, aboutText());
     QCOMPARE(boxes[0].text.split(QLatin1Char('\r')).size(), 6);
     QCOMPARE(boxes[0].icon, QMessageBox::Information);
     QCOMPARE(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

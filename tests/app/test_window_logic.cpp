@@ -38,16 +38,16 @@ TEST(RomSizeText, WritesBytesAndMegabits)
         {1, "1 Bytes  (0.00000762939453125 MBit)"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RomSizeText(c.length).toStdString(), c.expected) << c.length;
+        EXPECT_EQ(romSizeText(c.length).toStdString(), c.expected) << c.length;
 }
 
 TEST(RomSizeText, PlainDecimalRoundsToSignificantDigits)
 {
-    EXPECT_EQ(PlainDecimal(0, 15).toStdString(), "0");
-    EXPECT_EQ(PlainDecimal(123456789.0, 3).toStdString(), "123000000");
-    EXPECT_EQ(PlainDecimal(0.000123456, 2).toStdString(), "0.00012");
-    EXPECT_EQ(PlainDecimal(9.9999999, 3).toStdString(), "10");
-    EXPECT_EQ(PlainDecimal(-2.5, 15).toStdString(), "-2.5");
+    EXPECT_EQ(plainDecimal(0, 15).toStdString(), "0");
+    EXPECT_EQ(plainDecimal(123456789.0, 3).toStdString(), "123000000");
+    EXPECT_EQ(plainDecimal(0.000123456, 2).toStdString(), "0.00012");
+    EXPECT_EQ(plainDecimal(9.9999999, 3).toStdString(), "10");
+    EXPECT_EQ(plainDecimal(-2.5, 15).toStdString(), "-2.5");
 }
 
 TEST(UpperCaseHeaderText, RaisesOnlyToCharactersWithAByteAndKeepsTheLength)
@@ -67,7 +67,7 @@ TEST(UpperCaseHeaderText, RaisesOnlyToCharactersWithAByteAndKeepsTheLength)
         {QString(), QString()},
     };
     for (const auto &c : cases) {
-        const QString upper = UpperCaseHeaderText(c.in);
+        const QString upper = upperCaseHeaderText(c.in);
         EXPECT_EQ(upper, c.out) << c.in.toStdString();
         EXPECT_EQ(upper.size(), c.in.size());
     }

@@ -18,14 +18,14 @@ QString title(const QByteArray &bytes)
 QStringList snippetLines(const QString &title, const QString &manufacturer = QStringLiteral("01"),
                          const QString &romId = QStringLiteral("VXBE"), int version = 0)
 {
-    return BuildIdentificationSnippet(title, manufacturer, romId, version).split(QStringLiteral("\r\n"));
+    return buildIdentificationSnippet(title, manufacturer, romId, version).split(QStringLiteral("\r\n"));
 }
 
 } // namespace
 
 TEST(IdentificationSnippet, FiveLinesJoinedByCrLf)
 {
-    const QString snippet = BuildIdentificationSnippet(QStringLiteral("ABC"), QStringLiteral("01"),
+    const QString snippet = buildIdentificationSnippet(QStringLiteral("ABC"), QStringLiteral("01"),
                                                        QStringLiteral("VXBE"), 0);
     EXPECT_EQ(snippet, QStringLiteral("IdentifyHeader = \"ABC\"\r\n"
                                       "IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & "
@@ -110,6 +110,6 @@ TEST(IdentificationSnippet, FieldLinesArePaddedButNotTrimmed)
 TEST(IdentificationSnippet, CharacterWithoutByteIsWrittenAsQuestionMark)
 {
     // Cannot come from a header; it must not turn into a wrong code either.
-    EXPECT_EQ(IdentificationTitleExpression(QStringLiteral("A") + QChar(0x3042) + QStringLiteral("B")),
+    EXPECT_EQ(identificationTitleExpression(QStringLiteral("A") + QChar(0x3042) + QStringLiteral("B")),
               QStringLiteral("\"A?B\""));
 }

@@ -74,7 +74,7 @@ int saveUnderFileSizeLimit(const QString &libraryPath, const QString &target, bo
     const pid_t child = fork();
     if (child == 0) {
         if (startUp)
-            IgnoreFileSizeLimitSignal();
+            ignoreFileSizeLimitSignal();
         const rlimit limit{0x1000, 0x1000};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(100);

@@ -122,7 +122,7 @@ TEST(TitleToRomaji, UnicodeFormForTheWindow)
         {QStringLiteral(u"ｷ\u4E2Dｬ"), QStringLiteral("Kya")},
     };
     for (const auto &[title, expected] : cases)
-        EXPECT_EQ(TitleToRomajiText(title), expected) << title.toStdString();
+        EXPECT_EQ(titleToRomajiText(title), expected) << title.toStdString();
 }
 
 // The tables below are written out from the kana chart, one code at a time, and

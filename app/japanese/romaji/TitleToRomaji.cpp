@@ -224,7 +224,7 @@ QByteArray TitleToRomaji(QByteArrayView title)
     return r;
 }
 
-QString TitleToRomajiText(QStringView title)
+QString titleToRomajiText(QStringView title)
 {
     QByteArray bytes;
     bytes.reserve(title.size());

@@ -20,6 +20,6 @@ QByteArray TitleToRomaji(QByteArrayView title);
 // The same for a title as the window shows it (one character per header byte),
 // as Unicode text for captions and tool tips. A character that no header byte
 // stands for is left out.
-QString TitleToRomajiText(QStringView title);
+QString titleToRomajiText(QStringView title);
 
 #endif
