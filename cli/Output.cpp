@@ -3,10 +3,10 @@
 #include <QIODevice>
 #include <QJsonDocument>
 
-Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal)
+Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs)
     : m_out(out)
     , m_err(err)
-    , m_progress(err, errIsTerminal)
+    , m_progress(err, errIsTerminal, progressDelayMs)
 {
 }
 

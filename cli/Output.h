@@ -23,8 +23,8 @@ public:
     static constexpr int JsonSchema = 1;
 
     // errIsTerminal: whether standard error is a terminal (only then is there
-    // a progress line).
-    Output(QIODevice &out, QIODevice &err, bool errIsTerminal);
+    // a progress line); progressDelayMs: how long a batch runs before it shows.
+    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
 
     void setJson(bool json) { m_json = json; }
     bool isJson() const { return m_json; }

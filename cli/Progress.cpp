@@ -9,9 +9,10 @@
 #include <unistd.h>
 #endif
 
-Progress::Progress(QIODevice &err, bool terminal)
+Progress::Progress(QIODevice &err, bool terminal, qint64 delayMs)
     : m_err(err)
     , m_terminal(terminal)
+    , m_delayMs(delayMs)
 {
 }
 
@@ -32,7 +33,7 @@ void Progress::start(qsizetype count)
 
 void Progress::step(qsizetype index, const QString &path)
 {
-    if (!m_terminal || !m_timer.isValid() || m_timer.elapsed() <= DelayMs)
+    if (!m_terminal || !m_timer.isValid() || m_timer.elapsed() < m_delayMs)
         return;
     QString line = QStringLiteral("[%1/%2] %3").arg(index + 1).arg(m_count).arg(path);
     // Short enough for an ordinary terminal, so the carriage return finds the

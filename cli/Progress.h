@@ -18,7 +18,8 @@ public:
     // How long a batch runs before its progress shows.
     static constexpr qint64 DelayMs = 1000;
 
-    Progress(QIODevice &err, bool terminal);
+    // delayMs: how long a batch runs before its line shows.
+    Progress(QIODevice &err, bool terminal, qint64 delayMs = DelayMs);
 
     // Whether the process's standard error is a terminal.
     static bool standardErrorIsTerminal();
@@ -33,6 +34,7 @@ public:
 private:
     QIODevice &m_err;
     bool m_terminal;
+    qint64 m_delayMs;
     QElapsedTimer m_timer;
     qsizetype m_count = 0;
     qsizetype m_shownWidth = 0;
