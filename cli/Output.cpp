@@ -12,6 +12,8 @@ Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progre
 
 void Output::write(const QString &text)
 {
+    // Standard output may be the same terminal.
+    m_progress.clear();
     m_out.write(text.toUtf8());
 }
 

@@ -3,8 +3,8 @@
 // Data goes to standard output: text as each command writes it, or one JSON
 // document (an array with one object per image) written at the end. Messages
 // go to standard error, one line each: "tamaro: FILE: problem". A progress
-// line may stand on standard error while a long batch runs; messages clear it
-// first.
+// line may stand on standard error while a long batch runs; data and messages
+// clear it first, as standard output may be the same terminal.
 #ifndef OUTPUT_H
 #define OUTPUT_H
 
