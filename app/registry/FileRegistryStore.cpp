@@ -19,9 +19,6 @@
 
 namespace {
 
-// A store file larger than this is not read (and so never overwritten).
-constexpr int64_t MaxFileSize = 64 * 1024 * 1024;
-
 const int usersRoot = 3; // HKEY_USERS
 const char *const shellFolderNames[] = {
     ".DEFAULT", "Software", "Microsoft", "Windows", "CurrentVersion", "Explorer", "Shell Folders",
@@ -74,7 +71,8 @@ private:
     int m_fd;
 };
 
-bool readAll(int fd, QByteArray &out, int64_t expected)
+// Reads the whole file; false when it cannot be read or holds more than limit bytes.
+bool readAll(int fd, QByteArray &out, int64_t expected, int64_t limit)
 {
     out.clear();
     out.reserve(static_cast<qsizetype>(expected));
@@ -87,7 +85,7 @@ bool readAll(int fd, QByteArray &out, int64_t expected)
             return false;
         if (got == 0)
             return true;
-        if (out.size() + got > MaxFileSize)
+        if (out.size() + got > limit)
             return false;
         out.append(buffer, got);
     }
@@ -111,8 +109,8 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-FileRegistryStore::FileRegistryStore(QString path, QString fontFolder)
-    : m_path(std::move(path)), m_fontFolder(std::move(fontFolder))
+FileRegistryStore::FileRegistryStore(QString path, QString fontFolder, int64_t maxFileSize)
+    : m_path(std::move(path)), m_fontFolder(std::move(fontFolder)), m_maxFileSize(maxFileSize)
 {
 }
 
@@ -206,7 +204,7 @@ void FileRegistryStore::refresh()
     QByteArray text;
     QString error;
     RegistryTree tree;
-    if (status.st_size > MaxFileSize || !readAll(file.get(), text, status.st_size))
+    if (status.st_size > m_maxFileSize || !readAll(file.get(), text, status.st_size, m_maxFileSize))
         error = QStringLiteral("it is too large or cannot be read");
     else if (!RegistryTextFormat::parse(text, tree, &error) && error.isEmpty())
         error = QStringLiteral("it is not a registry file");

@@ -35,9 +35,13 @@ struct stat;
 class FileRegistryStore : public RegistryStore
 {
 public:
+    // The largest store file that is read; a larger one counts as damaged.
+    static constexpr int64_t MaxFileSize = 64 * 1024 * 1024;
+
     // path: the store file. fontFolder: what the "Fonts" shell folder reads as
-    // while the file has no such value; empty for no answer.
-    FileRegistryStore(QString path, QString fontFolder);
+    // while the file has no such value; empty for no answer. maxFileSize: the
+    // largest file read, MaxFileSize unless a test needs a smaller one.
+    FileRegistryStore(QString path, QString fontFolder, int64_t maxFileSize = MaxFileSize);
     ~FileRegistryStore() override;
 
     // "<configuration folder>/Tamaro Utils/registry"; empty when there is no such folder.
@@ -99,6 +103,7 @@ private:
     mutable std::mutex m_mutex;
     const QString m_path;
     const QString m_fontFolder;
+    const int64_t m_maxFileSize;
     RegistryTree m_tree;
     bool m_damaged = false;
     bool m_cached = false;
