@@ -331,6 +331,10 @@ int32_t FileRegistryStore::modify(Change change)
 int32_t FileRegistryStore::writeFile()
 {
     const QByteArray text = RegistryTextFormat::write(m_tree);
+    // A file the reader would not take is never written: the change is refused
+    // and the file stays as it was.
+    if (text.size() > m_maxFileSize)
+        return RegResult::QuotaLimit;
     const QByteArray nativePath = QFile::encodeName(m_path);
     QByteArray temporary = nativePath + ".XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));

@@ -12,6 +12,9 @@
 // keys, and every change fails with RegResult::BadDb until the user mends or
 // removes the file.
 //
+// The file never grows beyond what is read (MaxFileSize, 64 MiB): a change that
+// would make it larger fails with RegResult::QuotaLimit before anything is written.
+//
 // Like a Windows compatibility layer, the store answers the shell's "Fonts"
 // folder: while the file holds no such value, the value "Fonts" of
 // HKEY_USERS\.DEFAULT\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders

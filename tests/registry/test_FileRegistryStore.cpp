@@ -87,6 +87,60 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Binary", signature + readable + QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
+TEST_F(RegistryTest, WriteBeyondTheSizeTheReaderTakesIsRefused)
+{
+    writeFile(signature + readable);
+    const QByteArray before = fileBytes();
+    cRegistry reg = registry(HKEY_USERS, "Tamaro", "blob");
+    reg.setValueType(REG_BINARY);
+    // Written as "hex:" with three characters a byte: a little over 64 MiB of text.
+    const QByteArray blob(FileRegistryStore::MaxFileSize / 3 + 1, 'x');
+    const auto error = raisedBy([&] { reg.setValue(RegistryData(blob)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), -2147194455);
+    EXPECT_TRUE(error->description().startsWith(qs("Failed to set registry value Key: '-2147483645',Section: "
+                                                   "'Tamaro',Key: 'blob' to value: '")));
+
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(m_store->isDamaged());
+    EXPECT_EQ(registry(HKEY_USERS, "Tamaro", "kept").Value(), RegistryData(qs("old")));
+    EXPECT_FALSE(stored(HKEY_USERS, "Tamaro", "blob"));
+}
+
+TEST_F(RegistryTest, StoreFileGrowsToExactlyTheSizeTheReaderTakes)
+{
+    seed(HKEY_CURRENT_USER, "Software\\Tamaro", "v", REG_SZ, sz(""));
+    const qint64 base = fileBytes().size();
+    // Each byte of this text is one byte of the file.
+    const auto text = [](qint64 length) { return QByteArray(length, 'a') + '\0'; };
+    const qint64 limit = base + 100;
+    m_store = std::make_shared<FileRegistryStore>(m_path, FontFolder, limit);
+
+    seed(HKEY_CURRENT_USER, "Software\\Tamaro", "v", REG_SZ, text(100));
+    EXPECT_EQ(fileBytes().size(), limit);
+    const QByteArray atLimit = fileBytes();
+    FileRegistryStore reader(m_path, QString(), limit);
+    EXPECT_FALSE(reader.isDamaged()) << "a file of exactly the limit is read";
+
+    // One byte more, by any change, is refused before the file is touched.
+    cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+    reg.setValueType(REG_SZ);
+    const auto grown = raisedBy([&] { reg.setValue(QString(101, QLatin1Char('a'))); });
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->number(), -2147194455);
+    reg.setValueKey(qs("w"));
+    EXPECT_TRUE(raisedBy([&] { reg.setValue(QString()); }));
+    EXPECT_TRUE(raisedBy([&] { registry(HKEY_CURRENT_USER, "Software\\Tamaro\\Sub").CreateKey(); }));
+    EXPECT_EQ(fileBytes(), atLimit);
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Tamaro", "v"), (StoredValue{REG_SZ, text(100)}));
+    EXPECT_FALSE(registry(HKEY_CURRENT_USER, "Software\\Tamaro\\Sub").KeyExists());
+
+    // A change that shrinks the file still goes through.
+    reg.setValueKey(qs("v"));
+    reg.setValue(qs("short"));
+    EXPECT_EQ(fileBytes().size(), base + 5);
+}
+
 TEST_F(RegistryTest, StoreThatIsNoFileIsLeftAlone)
 {
     QDir().mkpath(m_path); // a folder where the file should be
