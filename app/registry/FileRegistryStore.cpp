@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,47 @@ bool writeAll(int fd, const QByteArray &bytes)
         left -= put;
     }
     return true;
+}
+
+// The folder part of a file path: "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Turns path into the file it names, following symbolic links (a relative link
+// counts from its own folder): an existing file that is no link, or the name a
+// dangling link gives. False with errno set when the links cannot be read or go
+// round in a circle.
+bool followLinks(QByteArray &path)
+{
+    constexpr int MaxLinks = 40; // as many as the kernel follows in one path
+    for (int followed = 0; followed < MaxLinks; ++followed) {
+        struct stat status{};
+        if (::lstat(path.constData(), &status) != 0)
+            return errno == ENOENT; // nothing there: the name to create
+        if (!S_ISLNK(status.st_mode))
+            return true;
+        QByteArray target(std::max<qsizetype>(status.st_size, 255) + 1, Qt::Uninitialized);
+        ssize_t length;
+        while ((length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size())))
+               >= target.size())
+            target.resize(target.size() * 2);
+        if (length <= 0) {
+            if (length == 0)
+                errno = ENOENT;
+            return false;
+        }
+        target.truncate(length);
+        if (!target.startsWith('/') && path.contains('/'))
+            target.prepend(folderOf(path) + '/');
+        path = target;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 } // namespace
@@ -335,7 +377,11 @@ int32_t FileRegistryStore::writeFile()
     // and the file stays as it was.
     if (text.size() > m_maxFileSize)
         return RegResult::QuotaLimit;
-    const QByteArray nativePath = QFile::encodeName(m_path);
+    // A store file that is a symbolic link stays one: the change replaces the
+    // file the link names, by a temporary file in that file's folder.
+    QByteArray nativePath = QFile::encodeName(m_path);
+    if (!followLinks(nativePath))
+        return resultFromErrno(errno);
     QByteArray temporary = nativePath + ".XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
@@ -352,8 +398,7 @@ int32_t FileRegistryStore::writeFile()
         return resultFromErrno(error);
     }
     // The rename itself reaches the disk with the folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor directory(::open(folderOf(nativePath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid())
         ::fsync(directory.get());
 

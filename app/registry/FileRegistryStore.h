@@ -8,6 +8,10 @@
 // so programs running at the same time never lose each other's changes. Reads
 // use the last version read while the file is unchanged on disk.
 //
+// A store file that is a symbolic link stays one: a change replaces the file the
+// link names (through any chain of links; a dangling link's file is created where
+// the link names it), and the lock file stays beside the store path.
+//
 // A file that cannot be read as a registry is never overwritten: reads find no
 // keys, and every change fails with RegResult::BadDb until the user mends or
 // removes the file.

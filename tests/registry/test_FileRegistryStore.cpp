@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QStringList>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +152,103 @@ TEST_F(RegistryTest, StoreThatIsNoFileIsLeftAlone)
     reg.setValueType(REG_DWORD);
     EXPECT_TRUE(raisedBy([&] { reg.setValue(int32_t(1)); }));
     EXPECT_TRUE(QFileInfo(m_path).isDir());
+}
+
+// The store file as a symbolic link to a file elsewhere, through one link or two.
+struct LinkCase
+{
+    const char *name;
+    bool relative;     // the links name their targets relative to their own folder
+    bool chain;        // the store path links to a second link, which names the file
+    bool targetExists; // false: the link dangles, and the write creates the file it names
+};
+
+class LinkedStore : public RegistryTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(LinkedStore, WriteGoesToTheFileTheLinkNames)
+{
+    namespace fs = std::filesystem;
+    const LinkCase &link = GetParam();
+    const fs::path folder = QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString();
+    const fs::path elsewhere = QFile::encodeName(m_dir.filePath(qs("Elsewhere"))).toStdString();
+    const fs::path target = elsewhere / "real registry";
+    const fs::path middle = folder / "middle";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    if (link.targetExists) {
+        QFile file(QString::fromStdString(target.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(signature + "[HKEY_CURRENT_USER\\Software\\Tamaro]\n\"kept\"=sz:\"old\"\n");
+    }
+    const fs::path toTarget = link.relative ? fs::path("../Elsewhere/real registry") : target;
+    const fs::path storeLink = link.chain ? fs::path("middle") : toTarget;
+    if (link.chain)
+        fs::create_symlink(toTarget, middle);
+    fs::create_symlink(storeLink, m_path.toStdString());
+
+    cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+    reg.setValueType(REG_SZ);
+    reg.setValue(qs("first"));
+    reg.setValue(qs("new"));
+
+    EXPECT_TRUE(fs::is_symlink(m_path.toStdString()));
+    EXPECT_EQ(fs::read_symlink(m_path.toStdString()).string(), storeLink.string());
+    if (link.chain) {
+        EXPECT_TRUE(fs::is_symlink(middle));
+        EXPECT_EQ(fs::read_symlink(middle).string(), toTarget.string());
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+
+    // The file itself and the link both read the change; what was there stays.
+    for (const QString &path : {QString::fromStdString(target.string()), m_path}) {
+        SCOPED_TRACE(path.toStdString());
+        cRegistry fresh(std::make_shared<FileRegistryStore>(path, QString()));
+        fresh.setClassKey(HKEY_CURRENT_USER);
+        fresh.setSectionKey(qs("Software\\Tamaro"));
+        fresh.setValueKey(qs("v"));
+        EXPECT_EQ(fresh.Value(), RegistryData(qs("new")));
+        fresh.setValueKey(qs("kept"));
+        EXPECT_EQ(fresh.Value(), link.targetExists ? RegistryData(qs("old")) : RegistryData());
+    }
+
+    // No temporary file is left; the lock stays beside the store path.
+    EXPECT_EQ(QDir(QString::fromStdString(elsewhere.string())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{qs("real registry")});
+    QStringList besideStore{qs("registry"), qs("registry.lock")};
+    if (link.chain)
+        besideStore.prepend(qs("middle"));
+    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              besideStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedStore,
+                         ::testing::Values(LinkCase{"Absolute", false, false, true},
+                                           LinkCase{"Relative", true, false, true},
+                                           LinkCase{"ChainOfTwo", true, true, true},
+                                           LinkCase{"DanglingAbsolute", false, false, false},
+                                           LinkCase{"DanglingChain", true, true, false}),
+                         [](const ::testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RegistryTest, LinkToNoPossibleFileIsLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString();
+    fs::create_directories(folder);
+    const fs::path gone = QFile::encodeName(m_dir.filePath(qs("Gone/registry"))).toStdString();
+    for (const fs::path &linked : {gone, fs::path("registry")}) { // a missing folder, a link to itself
+        SCOPED_TRACE(linked.string());
+        fs::remove(m_path.toStdString());
+        fs::create_symlink(linked, m_path.toStdString());
+        cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+        reg.setValueType(REG_SZ);
+        EXPECT_TRUE(raisedBy([&] { reg.setValue(qs("new")); }));
+        EXPECT_EQ(fs::read_symlink(m_path.toStdString()).string(), linked.string());
+        EXPECT_FALSE(fs::exists(gone.parent_path()));
+        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{qs("registry"), qs("registry.lock")}));
+    }
 }
 
 TEST_F(RegistryTest, ReadingCreatesNothingAndTheFirstWriteCreatesTheFolder)
