@@ -4,6 +4,8 @@
 #include "HeaderDocument.h"
 #include "HeaderText.h"
 #include "ManufacturerTable.h"
+#include "RomDigests.h"
+#include "RomMirror.h"
 #include "Output.h"
 #include "RomLibrary.h"
 #include "RomSizeText.h"
@@ -15,6 +17,8 @@
 namespace {
 
 const QString jsonOption = QStringLiteral("json");
+const QString hashOption = QStringLiteral("hash");
+const QString datOption = QStringLiteral("dat");
 
 QString hex(QByteArrayView bytes, char separator = '\0')
 {
@@ -37,11 +41,25 @@ QString InfoCommand::details() const
 void InfoCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    parser.addOption({hashOption, QStringLiteral("Adds the CRC32, MD5, SHA-1 and SHA-256 of each file.")});
+    parser.addOption({datOption, QStringLiteral("Names the entry of a Logiqx XML DAT file whose size and hashes match."),
+                      QStringLiteral("FILE")});
 }
 
-bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *)
+bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
 {
     m_json = parser.isSet(jsonOption);
+    m_hash = parser.isSet(hashOption);
+    m_dat.reset();
+    if (parser.isSet(datOption)) {
+        const QString path = parser.value(datOption);
+        QString problem;
+        m_dat = DatFile::read(path, &problem);
+        if (!m_dat) {
+            *error = QStringLiteral("--dat: %1: %2").arg(path, problem);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -74,6 +92,27 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
                  QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithHeader)));
     facts.insert(QStringLiteral("checksum_without_header"),
                  QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithoutHeader)));
+    const QByteArrayView bytes(image.bytes.get(), image.length);
+    const qint64 part = RomMirror::smallestPart(bytes);
+    facts.insert(QStringLiteral("mirror_part"), part);
+    facts.insert(QStringLiteral("mirror_copies"), part > 0 ? image.length / part : 0);
+
+    if (m_hash || m_dat) {
+        const RomDigests digests = RomDigests::compute(bytes);
+        if (m_hash) {
+            facts.insert(QStringLiteral("crc32"), QString::fromLatin1(digests.crc32));
+            facts.insert(QStringLiteral("md5"), QString::fromLatin1(digests.md5));
+            facts.insert(QStringLiteral("sha1"), QString::fromLatin1(digests.sha1));
+            facts.insert(QStringLiteral("sha256"), QString::fromLatin1(digests.sha256));
+        }
+        if (m_dat) {
+            const DatFile::Entry *entry = m_dat->find(image.length, digests);
+            facts.insert(QStringLiteral("dat_match"),
+                         entry ? QJsonValue(QJsonObject{{QStringLiteral("game"), entry->game},
+                                                        {QStringLiteral("rom"), entry->rom}})
+                               : QJsonValue());
+        }
+    }
     return facts;
 }
 
@@ -97,6 +136,18 @@ QString InfoCommand::text(const QJsonObject &facts)
                    + line("reserved byte", QStringLiteral("0x%1").arg(field("reserved_byte").toInt(), 2, 16, QLatin1Char('0')))
                    + line("checksum with header", field("checksum_with_header").toString())
                    + line("checksum without header", field("checksum_without_header").toString());
+    const qint64 copies = field("mirror_copies").toInteger();
+    text += line("mirroring", copies > 1 ? QStringLiteral("%1 copies of %2 bytes").arg(copies).arg(field("mirror_part").toInteger())
+                                         : QStringLiteral("none"));
+    for (const char *hash : {"crc32", "md5", "sha1", "sha256"}) {
+        if (facts.contains(QLatin1String(hash)))
+            text += line(hash, field(hash).toString());
+    }
+    if (facts.contains(QLatin1String("dat_match"))) {
+        const QJsonValue match = field("dat_match");
+        text += line("dat", match.isNull() ? QStringLiteral("no entry matches")
+                                           : QStringLiteral("%1 (%2)").arg(match[u"game"].toString(), match[u"rom"].toString()));
+    }
     return text;
 }
 

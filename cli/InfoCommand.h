@@ -4,7 +4,11 @@
 
 #include "Command.h"
 
+#include "DatFile.h"
+
 #include <QJsonObject>
+
+#include <optional>
 
 class InfoCommand : public Command
 {
@@ -22,6 +26,8 @@ private:
     static QString text(const QJsonObject &facts);
 
     bool m_json = false;
+    bool m_hash = false;
+    std::optional<DatFile> m_dat;
 };
 
 #endif
