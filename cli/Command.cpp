@@ -79,3 +79,20 @@ bool Command::save(const QString &path, CommandContext &context)
     context.output.problem(path, HeaderDocument::saveMessage(status).text);
     return false;
 }
+
+bool Command::saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+                          CommandContext &context)
+{
+    const int32_t before = context.document.image().length;
+    if (bytes.size() != before) {
+        if (!context.document.replaceImage(bytes)) {
+            context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
+            return false;
+        }
+        context.output.write((prefixed ? path + QStringLiteral(": ") : QString())
+                             + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size()));
+    }
+    if (target.dryRun || (bytes.size() == before && target.outputPath.isEmpty()))
+        return true;
+    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+}

@@ -57,6 +57,19 @@ protected:
     // Saves the document's image to path through the library's atomic save.
     // On failure reports the problem and returns false.
     static bool save(const QString &path, CommandContext &context);
+
+    // Where pad and trim put their result, and whether they write at all.
+    struct ResizeTarget
+    {
+        QString outputPath; // empty: the image's own file
+        bool dryRun = false;
+    };
+    // Replaces the loaded image of path with bytes and prints
+    // "size: OLD -> NEW" (after "FILE: " when prefixed); then, unless a dry
+    // run, saves it. An image that keeps its size is written only to an
+    // output path. On failure reports the problem and returns false.
+    static bool saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+                            CommandContext &context);
 };
 
 #endif

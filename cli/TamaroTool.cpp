@@ -3,9 +3,12 @@
 #include "ChecksumCommand.h"
 #include "HeaderDocument.h"
 #include "InfoCommand.h"
+#include "LintCommand.h"
 #include "Output.h"
+#include "PadCommand.h"
 #include "SetCommand.h"
 #include "SnippetCommand.h"
+#include "TrimCommand.h"
 
 #include <QCommandLineParser>
 
@@ -26,6 +29,9 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<SetCommand>());
     m_commands.push_back(std::make_unique<ChecksumCommand>());
     m_commands.push_back(std::make_unique<SnippetCommand>());
+    m_commands.push_back(std::make_unique<LintCommand>());
+    m_commands.push_back(std::make_unique<PadCommand>());
+    m_commands.push_back(std::make_unique<TrimCommand>());
 }
 
 TamaroTool::~TamaroTool() = default;
