@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QJsonDocument>
 
@@ -14,7 +15,9 @@ void Output::write(const QString &text)
 {
     // Standard output may be the same terminal.
     m_progress.clear();
-    m_out.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    if (m_out.write(bytes) != bytes.size())
+        m_writeFailed = true;
 }
 
 void Output::addObject(QJsonObject object)
@@ -44,9 +47,17 @@ void Output::message(const QString &text)
     m_err.write((QStringLiteral("tamaro: ") + line + QLatin1Char('\n')).toUtf8());
 }
 
-void Output::finish()
+bool Output::finish()
 {
     m_progress.clear();
-    if (m_json)
-        m_out.write(QJsonDocument(m_objects).toJson(QJsonDocument::Indented));
+    if (m_json) {
+        const QByteArray document = QJsonDocument(m_objects).toJson(QJsonDocument::Indented);
+        if (m_out.write(document) != document.size())
+            m_writeFailed = true;
+    }
+    if (auto *file = qobject_cast<QFileDevice *>(&m_out)) {
+        if (!file->flush())
+            m_writeFailed = true;
+    }
+    return !m_writeFailed;
 }

@@ -44,14 +44,17 @@ public:
 
     Progress &progress() { return m_progress; }
 
-    // Clears the progress line and writes the JSON document, if any.
-    void finish();
+    // Clears the progress line, writes the JSON document, if any, and flushes
+    // standard output. Returns false when any data could not be written (a
+    // full disk, a closed pipe).
+    bool finish();
 
 private:
     QIODevice &m_out;
     QIODevice &m_err;
     Progress m_progress;
     bool m_json = false;
+    bool m_writeFailed = false;
     QJsonArray m_objects;
 };
 

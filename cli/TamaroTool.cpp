@@ -118,6 +118,9 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     CommandContext context{document, output};
     output.progress().start(files.size());
     const int status = command->run(files, context);
-    output.finish();
+    if (!output.finish()) {
+        output.message(prefix + QStringLiteral("standard output could not be written"));
+        return ExitFileFailed;
+    }
     return status;
 }

@@ -254,3 +254,21 @@ TEST_F(CliCommandsTest, ProgramLinksNoQtGuiOrWidgets)
     EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Gui"))) << dynamic.toStdString();
     EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Widgets"))) << dynamic.toStdString();
 }
+
+// Data lost on a full disk is a failure, not a silent success.
+TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
+    for (const QStringList &arguments : {QStringList{QStringLiteral("info"), rom},
+                                         QStringList{QStringLiteral("lint"), QStringLiteral("--json"), rom}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(TAMARO_CLI_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  QStringLiteral("tamaro: %1: standard output could not be written\n").arg(arguments[0]));
+    }
+}
