@@ -17,21 +17,15 @@ QString ChecksumCommand::details() const
 
 int ChecksumCommand::run(const QStringList &files, CommandContext &context)
 {
-    int status = ExitOk;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, files[i]);
-        if (!load(files[i], context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         try {
             const QByteArray with = context.document.checksum(HeaderDocument::Checksum::WithHeader);
             const QByteArray without = context.document.checksum(HeaderDocument::Checksum::WithoutHeader);
-            context.output.write(QString::fromLatin1(with + ' ' + without + "  ") + files[i] + QLatin1Char('\n'));
+            context.output.write(QString::fromLatin1(with + ' ' + without + "  ") + path + QLatin1Char('\n'));
+            return true;
         } catch (const RomLibraryError &error) {
-            context.output.problem(files[i], QString::fromUtf8(error.what()));
-            status = ExitFileFailed;
+            context.output.problem(path, QString::fromUtf8(error.what()));
+            return false;
         }
-    }
-    return status;
+    });
 }

@@ -4,6 +4,7 @@
 #include "Output.h"
 #include "RomLibrary.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 namespace {
@@ -42,7 +43,22 @@ QString loadProblem(const QString &path, TamaroLoadStatus status)
     return text;
 }
 
+const QString outputOption = QStringLiteral("o");
+const QString dryRunOption = QStringLiteral("dry-run");
+
 } // namespace
+
+int Command::forEachImage(const QStringList &files, CommandContext &context,
+                          const std::function<bool(const QString &path)> &handle)
+{
+    int status = ExitOk;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        context.output.progress().step(i, files[i]);
+        if (!load(files[i], context) || !handle(files[i]))
+            status = ExitFileFailed;
+    }
+    return status;
+}
 
 bool Command::load(const QString &path, CommandContext &context)
 {
@@ -80,7 +96,33 @@ bool Command::save(const QString &path, CommandContext &context)
     return false;
 }
 
-bool Command::saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+void Command::addWriteOptions(QCommandLineParser &parser)
+{
+    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
+                      QStringLiteral("OUT")});
+    parser.addOption({dryRunOption, QStringLiteral("Prints the changes and writes nothing.")});
+}
+
+bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringList &files, WriteTarget *target,
+                               QString *error)
+{
+    target->outputPath = parser.value(outputOption);
+    if (parser.isSet(outputOption) && (files.size() != 1 || target->outputPath.isEmpty())) {
+        *error = QStringLiteral("-o takes one file name and one ROM image");
+        return false;
+    }
+    target->dryRun = parser.isSet(dryRunOption);
+    return true;
+}
+
+bool Command::saveChanged(const QString &path, const WriteTarget &target, bool changed, CommandContext &context)
+{
+    if (target.dryRun || (!changed && target.outputPath.isEmpty()))
+        return true;
+    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+}
+
+bool Command::saveResized(const QString &path, const QByteArray &bytes, const WriteTarget &target, bool prefixed,
                           CommandContext &context)
 {
     const int32_t before = context.document.image().length;
@@ -92,7 +134,5 @@ bool Command::saveResized(const QString &path, const QByteArray &bytes, const Re
         context.output.write((prefixed ? path + QStringLiteral(": ") : QString())
                              + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size()));
     }
-    if (target.dryRun || (bytes.size() == before && target.outputPath.isEmpty()))
-        return true;
-    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+    return saveChanged(path, target, bytes.size() != before, context);
 }

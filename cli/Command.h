@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class HeaderDocument;
 class Output;
 class QCommandLineParser;
@@ -51,6 +53,12 @@ public:
     virtual int run(const QStringList &files, CommandContext &context) = 0;
 
 protected:
+    // Loads each file in turn into the document, with the progress line, and
+    // hands each one loaded to handle. A file that fails to load (reported by
+    // load()) or whose handle returns false counts as failed; the others go on.
+    // Returns ExitOk, or ExitFileFailed when a file failed.
+    static int forEachImage(const QStringList &files, CommandContext &context,
+                            const std::function<bool(const QString &path)> &handle);
     // Loads path into the document. On failure reports the problem (and, in
     // JSON, an object with its error) and returns false.
     static bool load(const QString &path, CommandContext &context);
@@ -58,17 +66,25 @@ protected:
     // On failure reports the problem and returns false.
     static bool save(const QString &path, CommandContext &context);
 
-    // Where pad and trim put their result, and whether they write at all.
-    struct ResizeTarget
+    // Where the commands that change an image put it, and whether they write at all.
+    struct WriteTarget
     {
         QString outputPath; // empty: the image's own file
         bool dryRun = false;
     };
-    // Replaces the loaded image of path with bytes and prints
-    // "size: OLD -> NEW" (after "FILE: " when prefixed); then, unless a dry
-    // run, saves it. An image that keeps its size is written only to an
-    // output path. On failure reports the problem and returns false.
-    static bool saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+    // The options that say so: -o OUT and --dry-run.
+    static void addWriteOptions(QCommandLineParser &parser);
+    // Reads them; -o takes exactly one image. On a usage error returns false
+    // with *error set.
+    static bool readWriteOptions(const QCommandLineParser &parser, const QStringList &files, WriteTarget *target,
+                                 QString *error);
+    // Saves the document's image of path to the target, unless a dry run; an
+    // unchanged image is written only to an output path. On failure reports
+    // the problem and returns false.
+    static bool saveChanged(const QString &path, const WriteTarget &target, bool changed, CommandContext &context);
+    // Replaces the loaded image of path with bytes, prints "size: OLD -> NEW"
+    // (after "FILE: " when prefixed), and saves it as saveChanged() does.
+    static bool saveResized(const QString &path, const QByteArray &bytes, const WriteTarget &target, bool prefixed,
                             CommandContext &context);
 };
 

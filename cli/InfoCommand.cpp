@@ -155,23 +155,16 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
 {
     Output &output = context.output;
     output.setJson(m_json);
-    int status = ExitOk;
     bool first = true;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        output.progress().step(i, files[i]);
-        if (!load(files[i], context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         QJsonObject facts;
         try {
             facts = describe(context);
         } catch (const RomLibraryError &error) {
-            output.problem(files[i], QString::fromUtf8(error.what()));
+            output.problem(path, QString::fromUtf8(error.what()));
             if (m_json)
-                output.addError(files[i], QStringLiteral("LibraryError"), QString::fromUtf8(error.what()));
-            status = ExitFileFailed;
-            continue;
+                output.addError(path, QStringLiteral("LibraryError"), QString::fromUtf8(error.what()));
+            return false;
         }
         if (m_json) {
             output.addObject(facts);
@@ -179,6 +172,6 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
             output.write((first ? QString() : QStringLiteral("\n")) + text(facts));
             first = false;
         }
-    }
-    return status;
+        return true;
+    });
 }

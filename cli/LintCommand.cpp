@@ -77,14 +77,8 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
 {
     Output &output = context.output;
     output.setJson(m_json);
-    bool failed = false;
     bool warned = false;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        output.progress().step(i, files[i]);
-        if (!load(files[i], context)) {
-            failed = true;
-            continue;
-        }
+    const int status = forEachImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         QList<LintWarning> warnings = RomLint::check(QByteArrayView(image.bytes.get(), image.length));
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });
@@ -94,15 +88,16 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
             for (const LintWarning &warning : warnings)
                 list.append(QJsonObject{{QStringLiteral("name"), warning.name},
                                         {QStringLiteral("message"), warning.message}});
-            output.addObject({{QStringLiteral("path"), files[i]}, {QStringLiteral("warnings"), list}});
-            continue;
+            output.addObject({{QStringLiteral("path"), path}, {QStringLiteral("warnings"), list}});
+            return true;
         }
         QString text;
         for (const LintWarning &warning : warnings)
-            text += QStringLiteral("%1: warning: %2 [%3]\n").arg(files[i], warning.message, warning.name);
+            text += QStringLiteral("%1: warning: %2 [%3]\n").arg(path, warning.message, warning.name);
         output.write(text);
-    }
-    if (failed)
-        return ExitFileFailed;
+        return true;
+    });
+    if (status != ExitOk)
+        return status;
     return warned && m_warningsAreErrors ? ExitWarnings : ExitOk;
 }

@@ -9,8 +9,6 @@
 namespace {
 
 const QString sizeOption = QStringLiteral("size");
-const QString outputOption = QStringLiteral("o");
-const QString dryRunOption = QStringLiteral("dry-run");
 
 } // namespace
 
@@ -32,9 +30,7 @@ QString PadCommand::details() const
 void PadCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({sizeOption, QStringLiteral("The size to pad to (required)."), QStringLiteral("SIZE")});
-    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
-                      QStringLiteral("OUT")});
-    parser.addOption({dryRunOption, QStringLiteral("Prints the change and writes nothing.")});
+    addWriteOptions(parser);
 }
 
 bool PadCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
@@ -50,36 +46,20 @@ bool PadCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         return false;
     }
     m_size = *size;
-    m_outputPath = parser.value(outputOption);
-    if (parser.isSet(outputOption) && (files.size() != 1 || m_outputPath.isEmpty())) {
-        *error = QStringLiteral("-o takes one file name and one ROM image");
-        return false;
-    }
-    m_dryRun = parser.isSet(dryRunOption);
-    return true;
+    return readWriteOptions(parser, files, &m_target, error);
 }
 
 int PadCommand::run(const QStringList &files, CommandContext &context)
 {
-    int status = ExitOk;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString &path = files[i];
-        context.output.progress().step(i, path);
-        if (!load(path, context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         QString problem;
         const std::optional<QByteArray> padded =
             RomMirror::pad(QByteArrayView(image.bytes.get(), image.length), m_size, &problem);
         if (!padded) {
             context.output.problem(path, problem);
-            status = ExitFileFailed;
-            continue;
+            return false;
         }
-        if (!saveResized(path, *padded, {m_outputPath, m_dryRun}, files.size() > 1, context))
-            status = ExitFileFailed;
-    }
-    return status;
+        return saveResized(path, *padded, m_target, files.size() > 1, context);
+    });
 }

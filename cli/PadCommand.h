@@ -16,8 +16,7 @@ public:
 
 private:
     qint64 m_size = 0;
-    QString m_outputPath;
-    bool m_dryRun = false;
+    WriteTarget m_target;
 };
 
 #endif

@@ -16,8 +16,6 @@ const QString titleHexOption = QStringLiteral("title-hex");
 const QString makerOption = QStringLiteral("maker");
 const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
-const QString outputOption = QStringLiteral("o");
-const QString dryRunOption = QStringLiteral("dry-run");
 
 // Up to 20 bytes as hexadecimal digits, two per byte.
 std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
@@ -68,9 +66,7 @@ void SetCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({makerOption, QStringLiteral("The maker code, two characters."), QStringLiteral("XX")});
     parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
     parser.addOption({versionOption, QStringLiteral("The version: N or 1.N, N from 0 to 255."), QStringLiteral("N")});
-    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
-                      QStringLiteral("OUT")});
-    parser.addOption({dryRunOption, QStringLiteral("Prints the changes and writes nothing.")});
+    addWriteOptions(parser);
 }
 
 bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
@@ -122,26 +118,13 @@ bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         *error = QStringLiteral("nothing to set; give --title, --title-hex, --maker, --id or --version");
         return false;
     }
-    m_outputPath = parser.value(outputOption);
-    if (parser.isSet(outputOption) && (files.size() != 1 || m_outputPath.isEmpty())) {
-        *error = QStringLiteral("-o takes one file name and one ROM image");
-        return false;
-    }
-    m_dryRun = parser.isSet(dryRunOption);
-    return true;
+    return readWriteOptions(parser, files, &m_target, error);
 }
 
 int SetCommand::run(const QStringList &files, CommandContext &context)
 {
     HeaderDocument &document = context.document;
-    int status = ExitOk;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString &path = files[i];
-        context.output.progress().step(i, path);
-        if (!load(path, context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields before = document.fields();
         HeaderDocument::Fields edited = before;
         if (m_title)
@@ -171,11 +154,6 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
         context.output.write(changes);
-
-        if (m_dryRun || (changes.isEmpty() && m_outputPath.isEmpty()))
-            continue;
-        if (!save(m_outputPath.isEmpty() ? path : m_outputPath, context))
-            status = ExitFileFailed;
-    }
-    return status;
+        return saveChanged(path, m_target, !changes.isEmpty(), context);
+    });
 }

@@ -23,8 +23,7 @@ private:
     std::optional<QByteArray> m_maker;
     std::optional<QByteArray> m_romId;
     std::optional<int> m_version;
-    QString m_outputPath;
-    bool m_dryRun = false;
+    WriteTarget m_target;
 };
 
 #endif

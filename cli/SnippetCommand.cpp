@@ -18,21 +18,15 @@ QString SnippetCommand::details() const
 
 int SnippetCommand::run(const QStringList &files, CommandContext &context)
 {
-    int status = ExitOk;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, files[i]);
-        if (!load(files[i], context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields fields = context.document.fields();
         const QString snippet = buildIdentificationSnippet(fields.title, fields.manufacturerId, fields.romId,
                                                            fields.version);
         if (files.size() == 1)
             context.output.write(snippet);
         else
-            context.output.write(QStringLiteral("' ") + files[i] + QStringLiteral("\r\n") + snippet
+            context.output.write(QStringLiteral("' ") + path + QStringLiteral("\r\n") + snippet
                                  + QStringLiteral("\r\n"));
-    }
-    return status;
+        return true;
+    });
 }

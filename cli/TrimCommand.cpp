@@ -6,13 +6,6 @@
 
 #include <QCommandLineParser>
 
-namespace {
-
-const QString outputOption = QStringLiteral("o");
-const QString dryRunOption = QStringLiteral("dry-run");
-
-} // namespace
-
 QString TrimCommand::summary() const
 {
     return QStringLiteral("Cuts each mirrored image to its smallest part.");
@@ -29,36 +22,19 @@ QString TrimCommand::details() const
 
 void TrimCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
-                      QStringLiteral("OUT")});
-    parser.addOption({dryRunOption, QStringLiteral("Prints the change and writes nothing.")});
+    addWriteOptions(parser);
 }
 
 bool TrimCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
 {
-    m_outputPath = parser.value(outputOption);
-    if (parser.isSet(outputOption) && (files.size() != 1 || m_outputPath.isEmpty())) {
-        *error = QStringLiteral("-o takes one file name and one ROM image");
-        return false;
-    }
-    m_dryRun = parser.isSet(dryRunOption);
-    return true;
+    return readWriteOptions(parser, files, &m_target, error);
 }
 
 int TrimCommand::run(const QStringList &files, CommandContext &context)
 {
-    int status = ExitOk;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString &path = files[i];
-        context.output.progress().step(i, path);
-        if (!load(path, context)) {
-            status = ExitFileFailed;
-            continue;
-        }
+    return forEachImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         const QByteArray trimmed = RomMirror::trim(QByteArrayView(image.bytes.get(), image.length));
-        if (!saveResized(path, trimmed, {m_outputPath, m_dryRun}, files.size() > 1, context))
-            status = ExitFileFailed;
-    }
-    return status;
+        return saveResized(path, trimmed, m_target, files.size() > 1, context);
+    });
 }

@@ -15,8 +15,7 @@ public:
     int run(const QStringList &files, CommandContext &context) override;
 
 private:
-    QString m_outputPath;
-    bool m_dryRun = false;
+    WriteTarget m_target;
 };
 
 #endif
