@@ -4,7 +4,6 @@
 #include "DeveloperMode.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
-#include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
@@ -170,6 +169,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     , m_dialogs(*environment.dialogs)
     , m_recent(*environment.store)
     , m_library(environment.appDir + RomLibrary::fileName())
+    , m_document(m_library)
 {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
@@ -369,7 +369,7 @@ bool frmMain::Form_Load()
         QStringList versions;
         versions.reserve(256);
         for (int version = 0; version <= 255; ++version)
-            versions << QStringLiteral("1.") + QString::number(version);
+            versions << HeaderDocument::versionText(version);
         cmbVersion->clear();
         cmbVersion->addItems(versions);
         cmbVersion->setCurrentIndex(-1);
@@ -386,10 +386,10 @@ bool frmMain::Form_Load()
     mnuFileSave->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
 
-    // 7. to 9. The settings, the image buffer, the Recent Files menu.
+    // 7. to 9. The settings and the Recent Files menu; the document takes its
+    // image buffer at its first load.
     m_recent.GetRegistry();
     setUpChecksumPanel();
-    m_image.allocate();
     m_recent.ShowRecentFiles();
 
     // 10. The folder the file dialogs start in; the default one (the home folder)
@@ -420,7 +420,7 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // Closing asks nothing and writes nothing: the recent list was stored at each change.
-    m_image.release();
+    m_document.close();
     event->accept();
 }
 
@@ -457,11 +457,14 @@ bool frmMain::question(const QString &text, const QString &title, QMessageBox::I
     return message(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+void frmMain::showMessage(const HeaderDocument::Message &text)
+{
+    message(text.text, text.title, QMessageBox::Warning);
+}
+
 void frmMain::showLibraryError(const RomLibraryError &error)
 {
-    message(QStringLiteral("Tamaro Header could not use its library:\r") + QString::fromUtf8(error.what())
-                + QStringLiteral("\r\rThe command was not carried out."),
-            QStringLiteral("Library error"), QMessageBox::Warning);
+    showMessage(HeaderDocument::libraryErrorMessage(error));
 }
 
 // ---- Recent Files submenu ---------------------------------------------------
@@ -510,10 +513,9 @@ void frmMain::mnuFileRecent_Click(int index)
 
 void frmMain::OpenRom(const QString &path)
 {
-    m_image.allocate();
     TamaroLoadStatus status = LoadOk;
     try {
-        status = m_library.LoadVbRom(path, m_image);
+        status = m_document.load(path);
     } catch (const RomLibraryError &error) {
         // Nothing was read: the window stays as it was.
         showLibraryError(error);
@@ -521,25 +523,7 @@ void frmMain::OpenRom(const QString &path)
     }
 
     if (status != LoadOk) {
-        // An empty or missing file is only reported: the load never creates a
-        // file, so whatever lies at the path belongs to the user.
-        switch (status) {
-        case LoadOpenFailed:
-        case LoadEmpty:
-            message(QStringLiteral("File does not exist."), QStringLiteral("Invalid filename"), QMessageBox::Warning);
-            break;
-        case LoadTooSmall:
-            message(QStringLiteral("File too small to be a VB ROM image."), QStringLiteral("Invalid VB ROM"),
-                    QMessageBox::Warning);
-            break;
-        case LoadBadReserved:
-            message(QStringLiteral("Invalid VB ROM image."), QStringLiteral("Invalid VB ROM"), QMessageBox::Warning);
-            break;
-        case LoadReadFailed:
-        default:
-            message(QStringLiteral("Unable to read file."), QStringLiteral("Read error"), QMessageBox::Warning);
-            break;
-        }
+        showMessage(HeaderDocument::loadMessage(status));
         m_recent.ForgetRecentFile(path);
         ClearRom();
         return;
@@ -553,13 +537,13 @@ void frmMain::OpenRom(const QString &path)
         }
     }
 
-    const RomHeader header = RomHeader::read(m_image);
-    setTitle(HeaderCharset::bytesToText(header.Title));
-    txtManufacturer->setText(HeaderCharset::bytesToText(header.ManufacturerId));
-    txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
-    cmbVersion->setCurrentIndex(header.Version);
+    const HeaderDocument::Fields fields = m_document.fields();
+    setTitle(fields.title);
+    txtManufacturer->setText(fields.manufacturerId);
+    txtRomId->setText(fields.romId);
+    cmbVersion->setCurrentIndex(fields.version);
 
-    setFittedText(lblMbit, romSizeText(m_image.length));
+    setFittedText(lblMbit, romSizeText(m_document.image().length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -615,6 +599,9 @@ void frmMain::ClearRom()
     mnuFileClose->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
     mnuFileSave->setEnabled(false);
+
+    // The empty fields describe no image: nothing is left to save or to lose.
+    m_document.close();
 }
 
 void frmMain::setImageControlsEnabled(bool enabled)
@@ -701,24 +688,16 @@ void frmMain::txtRomId_Change()
 
 // ---- Saving -----------------------------------------------------------------
 
+HeaderDocument::Fields frmMain::shownFields() const
+{
+    return {m_title, txtManufacturer->text(), txtRomId->text(), std::max(0, cmbVersion->currentIndex())};
+}
+
 bool frmMain::writeFieldsBack()
 {
-    const auto title = HeaderCharset::textToBytes(m_title);
-    const auto manufacturer = HeaderCharset::textToBytes(txtManufacturer->text());
-    const auto romId = HeaderCharset::textToBytes(txtRomId->text());
-    if (!title || !manufacturer || !romId) {
-        message(QStringLiteral("The header holds a character that cannot be stored in a ROM image.\r"
-                               "Please change it and save again."),
-                QStringLiteral("Save error"), QMessageBox::Warning);
-        return false;
-    }
-    RomHeader header;
-    header.Title = *title;
-    header.ManufacturerId = *manufacturer;
-    header.RomId = *romId;
-    header.Version = uint8_t(std::max(0, cmbVersion->currentIndex()));
-    if (!header.write(m_image)) {
-        message(QStringLiteral("There is no ROM image to save."), QStringLiteral("Save error"), QMessageBox::Warning);
+    const HeaderDocument::EditStatus status = m_document.apply(shownFields());
+    if (status != HeaderDocument::EditStatus::Ok) {
+        showMessage(HeaderDocument::editMessage(status));
         return false;
     }
     return true;
@@ -728,24 +707,18 @@ bool frmMain::saveToCurrentFile()
 {
     TamaroSaveStatus status = SaveOk;
     try {
-        status = m_library.SaveVbRom(lblFileName->text(), m_image);
+        status = m_document.save(lblFileName->text());
     } catch (const RomLibraryError &error) {
         showLibraryError(error);
         return false;
     }
-    switch (status) {
-    case SaveOk:
-        m_recent.AddRecentFile(lblFileName->text());
-        setLoadedCaption();
-        return true;
-    case SaveOpenFailed:
-        message(QStringLiteral("Unable to save file."), QStringLiteral("Save error"), QMessageBox::Warning);
-        return false;
-    case SaveWriteFailed:
-    default:
-        message(QStringLiteral("Unable to write to file."), QStringLiteral("Write error"), QMessageBox::Warning);
+    if (status != SaveOk) {
+        showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    m_recent.AddRecentFile(lblFileName->text());
+    setLoadedCaption();
+    return true;
 }
 
 void frmMain::mnuFileSave_Click()
@@ -831,7 +804,7 @@ void frmMain::cmdChecksum_Click()
     // queued input is handled; each step then reads the image and the fields as
     // they stand. An image closed in the meantime ends the recalculation: its
     // panel has been emptied, and the fields hold nothing to describe.
-    const auto imageGone = [this] { return !mnuFileClose->isEnabled() || !m_image.isAllocated(); };
+    const auto imageGone = [this] { return !mnuFileClose->isEnabled() || !m_document.isLoaded(); };
     if (imageGone())
         return;
 
@@ -844,11 +817,11 @@ void frmMain::cmdChecksum_Click()
         if (imageGone())
             return;
         // The image as it is in memory: edited fields are in it only once saved.
-        txtIdentify1->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, -1)));
+        txtIdentify1->setText(QString::fromLatin1(m_document.checksum(HeaderDocument::Checksum::WithHeader)));
         QCoreApplication::processEvents();
         if (imageGone())
             return;
-        txtIdentify2->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, 0)));
+        txtIdentify2->setText(QString::fromLatin1(m_document.checksum(HeaderDocument::Checksum::WithoutHeader)));
     } catch (const RomLibraryError &error) {
         txtIdentify1->clear();
         txtIdentify2->clear();

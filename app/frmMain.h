@@ -4,8 +4,8 @@
 #define FRMMAIN_H
 
 #include "CommonDialog.h"
+#include "HeaderDocument.h"
 #include "RecentFileList.h"
-#include "RomImage.h"
 #include "RomLibrary.h"
 
 #include <QIcon>
@@ -76,7 +76,7 @@ public:
 
     // The image in memory and the settings state, for the window's own commands
     // and for tests.
-    const RomImage &image() const { return m_image; }
+    const RomImage &image() const { return m_document.image(); }
     RecentFileList &recentFiles() { return m_recent; }
     WindowDialogs &dialogs() { return m_dialogs; }
 
@@ -157,6 +157,8 @@ private:
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     bool question(const QString &text, const QString &title, QMessageBox::Icon icon = QMessageBox::Question);
+    // A status box of the document's, with the warning icon and an OK button.
+    void showMessage(const HeaderDocument::Message &message);
     void showLibraryError(const RomLibraryError &error);
 
     // "Tamaro Header - [" + reading + "]", as the title bar shows it.
@@ -167,6 +169,8 @@ private:
     void setUpChecksumPanel();
     void clearChecksumPanel();
     void setImageControlsEnabled(bool enabled);
+    // The four fields as the window shows them.
+    HeaderDocument::Fields shownFields() const;
     // Copies the four fields into the header inside the image; false (after a
     // message) when a field holds a character that has no header byte.
     bool writeFieldsBack();
@@ -177,7 +181,9 @@ private:
     WindowDialogs &m_dialogs;
     RecentFileList m_recent;
     RomLibrary m_library;
-    RomImage m_image;
+    // The image and its header as loaded or last saved; reads and writes
+    // through m_library.
+    HeaderDocument m_document;
     bool m_placed = false;
     // The title as its bytes read; the label may show it otherwise.
     QString m_title;
