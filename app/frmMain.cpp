@@ -173,7 +173,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
 {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(caption);
+    setCaption(caption);
     // The program's icon is every window's (the program sets it at its start).
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(programIcon());
@@ -330,6 +330,8 @@ void frmMain::ConnectLayout()
     connect(cmbManufacturer, &QComboBox::currentIndexChanged, this, &frmMain::cmbManufacturer_Click);
     connect(txtManufacturer, &QLineEdit::textChanged, this, &frmMain::txtManufacturer_Change);
     connect(txtRomId, &QLineEdit::textChanged, this, &frmMain::txtRomId_Change);
+    // The version has no reaction of its own; only the caption's mark follows it.
+    connect(cmbVersion, &QComboBox::currentIndexChanged, this, &frmMain::showModifiedMark);
 }
 
 bool frmMain::Form_Load()
@@ -400,7 +402,7 @@ bool frmMain::Form_Load()
         m_recent.BaseDirectory = RecentFileList::defaultBaseDirectory();
     }
 
-    setWindowTitle(caption);
+    setCaption(caption);
     return true;
 }
 
@@ -419,7 +421,12 @@ void frmMain::showEvent(QShowEvent *event)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing asks nothing and writes nothing: the recent list was stored at each change.
+    // Closing writes nothing (the recent list was stored at each change); it
+    // asks only when the fields hold unsaved edits.
+    if (!discardChangesAllowed()) {
+        event->ignore();
+        return;
+    }
     m_document.close();
     event->accept();
 }
@@ -491,6 +498,8 @@ void frmMain::setItemVisible(int index, bool visible)
 
 void frmMain::mnuFileOpen_Click()
 {
+    if (!discardChangesAllowed())
+        return;
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
     dlgTamaro.InitDir = m_recent.dialogFolder();
@@ -505,10 +514,12 @@ void frmMain::mnuFileRecent_Click(int index)
         return;
     // The slots keep "&" doubled for the menu captions.
     const QString path = Replace(m_recent.RecentFiles[index], u"&&", u"&", 1, 0x7FFFFFFF, 0);
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        OpenRom(path);
-    else
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (discardChangesAllowed())
+            OpenRom(path);
+    } else {
         m_recent.ForgetRecentFile(path);
+    }
 }
 
 void frmMain::OpenRom(const QString &path)
@@ -542,6 +553,8 @@ void frmMain::OpenRom(const QString &path)
     txtManufacturer->setText(fields.manufacturerId);
     txtRomId->setText(fields.romId);
     cmbVersion->setCurrentIndex(fields.version);
+
+    m_unedited = m_document.toHeader(shownFields());
 
     setFittedText(lblMbit, romSizeText(m_document.image().length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
@@ -594,14 +607,13 @@ void frmMain::ClearRom()
     if (developerMode())
         clearChecksumPanel();
 
-    setWindowTitle(caption + QStringLiteral(" - [No ROM Loaded]"));
-
     mnuFileClose->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
     mnuFileSave->setEnabled(false);
 
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
+    setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
 void frmMain::setImageControlsEnabled(bool enabled)
@@ -653,11 +665,48 @@ void frmMain::setLoadedCaption()
 
 void frmMain::setCaptionWith(const QString &reading)
 {
-    QString text = caption + QStringLiteral(" - [") + reading + QStringLiteral("]");
+    setCaption(caption + QStringLiteral(" - [") + reading + QStringLiteral("]"));
+}
+
+void frmMain::setCaption(const QString &text)
+{
     // Qt reads "[*]" in a window title as the place of its "modified" mark;
     // doubled, it shows as itself.
-    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(text);
+    m_caption = text;
+    m_caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    showModifiedMark();
+}
+
+void frmMain::showModifiedMark()
+{
+    // The mark's place follows the caption only while there are unsaved edits,
+    // so the caption of an unedited header is exactly its text. Each "[*]" of
+    // the caption's own is doubled: an odd run at its end is the mark alone.
+    const bool modified = isModified();
+    setWindowTitle(modified ? m_caption + QStringLiteral("[*]") : m_caption);
+    setWindowModified(modified);
+}
+
+bool frmMain::isModified() const
+{
+    // Without an image there is nothing to compare (nor, before the window is
+    // built, any field to read).
+    if (!m_document.isLoaded())
+        return false;
+    // An edit is what the user changed: codes the window put into upper case
+    // as it showed them are not one until the user changes something else.
+    // Both comparisons are of the bytes the fields would write.
+    const HeaderDocument::Fields shown = shownFields();
+    return m_document.isModified(shown) && m_document.toHeader(shown) != m_unedited;
+}
+
+bool frmMain::discardChangesAllowed()
+{
+    if (!isModified())
+        return true;
+    return question(QStringLiteral("Discard the changes to the header of ") + QFileInfo(lblFileName->text()).fileName()
+                        + QStringLiteral("?"),
+                    QStringLiteral("Discard changes?"));
 }
 
 void frmMain::cmbManufacturer_Click()
@@ -679,11 +728,13 @@ void frmMain::txtManufacturer_Change()
     const int row = ManufacturerTable::find(txtManufacturer->text());
     if (row >= 0)
         cmbManufacturer->setCurrentIndex(row);
+    showModifiedMark();
 }
 
 void frmMain::txtRomId_Change()
 {
     raiseKeepingCaret(txtRomId);
+    showModifiedMark();
 }
 
 // ---- Saving -----------------------------------------------------------------
@@ -716,6 +767,7 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    m_unedited = m_document.toHeader(shownFields());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
     return true;

@@ -68,6 +68,12 @@ public:
     // Returns the window to its no-image state.
     void ClearRom();
 
+    // Whether the fields differ from the header as loaded or last saved.
+    bool isModified() const;
+    // Asks before unsaved edits are dropped: true when there are none or the
+    // user agrees to lose them.
+    bool discardChangesAllowed();
+
     // The title, one character per header byte (as the label shows it, but for
     // the line breaks the label draws as symbols).
     QString title() const;
@@ -163,6 +169,10 @@ private:
 
     // "Tamaro Header - [" + reading + "]", as the title bar shows it.
     void setCaptionWith(const QString &reading);
+    // The caption exactly as given, with the mark of unsaved edits after it
+    // when there are any.
+    void setCaption(const QString &text);
+    void showModifiedMark();
     void setLoadedCaption();
     // Developer mode: the checksum panel and its button.
     bool developerMode() const;
@@ -187,6 +197,10 @@ private:
     bool m_placed = false;
     // The title as its bytes read; the label may show it otherwise.
     QString m_title;
+    // The header the fields showed once the image was loaded or saved.
+    std::optional<RomHeader> m_unedited;
+    // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
+    QString m_caption;
 };
 
 #endif
