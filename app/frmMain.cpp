@@ -35,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +160,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
     environment.commandLine = commandLineArguments(QCoreApplication::arguments());
+    environment.openPath = commandLinePath(QCoreApplication::arguments());
     return environment;
 }
 
@@ -415,6 +417,10 @@ void frmMain::showEvent(QShowEvent *event)
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
+        // The file named on the command line opens as File > Open would open
+        // it, once the window is on the screen to own the boxes.
+        if (!m_environment.openPath.isEmpty())
+            QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
     }
     QMainWindow::showEvent(event);
 }

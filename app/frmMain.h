@@ -49,6 +49,8 @@ public:
         // The program's arguments after its name, joined by single spaces; "-D"
         // at its start turns on developer mode (isDeveloperMode).
         QString commandLine;
+        // A file to open once the window is first shown (commandLinePath); empty: none.
+        QString openPath;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
