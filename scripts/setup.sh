@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   xvfb xauth
   fonts-ipafont-gothic fontconfig
+  xdg-utils desktop-file-utils shared-mime-info
 )
 
 missing=()
