@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "DeveloperMode.h"
+#include "DroppedFile.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
@@ -25,6 +26,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -32,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -132,6 +137,23 @@ QAction *makeSeparator(QMenu *menu, const char *name)
     return separator;
 }
 
+// Counts a piece of work during which the window takes no drop.
+class BusyScope
+{
+public:
+    explicit BusyScope(int &count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~BusyScope() { --m_count; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    int &m_count;
+};
+
 } // namespace
 
 // The pictures live in the program's library; make sure they are linked in.
@@ -186,6 +208,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     CreateMenus();
     CreateLayout();
     ConnectLayout();
+    setAcceptDrops(true);
 
     // The outer size of the design; the menu bar takes its share from the top.
     setFixedSize(twips(3840), twips(4560));
@@ -437,10 +460,63 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+QString frmMain::dropTarget(const QMimeData *data) const
+{
+    // Nothing while a box, a file dialog, the title editor or a recalculation
+    // is under way: the drop would open an image in the middle of it.
+    if (!data || m_busy > 0 || QApplication::activeModalWidget() || !data->hasUrls())
+        return QString();
+    return droppedFilePath(data->urls());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (dropTarget(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dropTarget(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QString path = dropTarget(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so the program that dragged the file is not
+    // held up by a question or a box; whatever opened a box meanwhile wins.
+    QTimer::singleShot(0, this, [this, path] {
+        if (m_busy > 0 || QApplication::activeModalWidget())
+            return;
+        if (discardChangesAllowed())
+            OpenRom(path);
+    });
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     // A title is never markup: show its reading as the plain text it is.
     if (watched == lblTitle && showPlainToolTip(lblTitle, event)) {
+        return true;
+    } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::DragEnter
+               && static_cast<QDragEnterEvent *>(event)->mimeData()->hasUrls()) {
+        // A file dropped on a box is for the window to open, not text to type.
+        event->ignore();
         return true;
     } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
@@ -462,6 +538,7 @@ QMessageBox::StandardButton frmMain::message(const QString &text, const QString 
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
+    const BusyScope busy(m_busy);
     return m_dialogs.message(isVisible() ? this : nullptr, text, title, icon, buttons, defaultButton);
 }
 
@@ -866,6 +943,8 @@ void frmMain::cmdChecksum_Click()
     if (imageGone())
         return;
 
+    // Pending events run below; a drop among them waits for no one and is refused.
+    const BusyScope busy(m_busy);
     const QString identifying = QStringLiteral("Identifying ROM...");
     txtIdentify1->setText(identifying);
     txtIdentify2->setText(identifying);

@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSettings;
@@ -154,6 +155,10 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A local file dropped on the window opens as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -189,6 +194,9 @@ private:
     // Writes the image to the current file and reports the outcome; true on success.
     bool saveToCurrentFile();
 
+    // The file a drop would open; empty when the window takes no drop now.
+    QString dropTarget(const QMimeData *data) const;
+
     Environment m_environment;
     WindowDialogs &m_dialogs;
     RecentFileList m_recent;
@@ -201,6 +209,8 @@ private:
     QString m_title;
     // The header the fields showed once the image was loaded or saved.
     std::optional<RomHeader> m_unedited;
+    // Boxes and recalculations under way: the window takes no drop meanwhile.
+    int m_busy = 0;
     // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
     QString m_caption;
 };
