@@ -180,6 +180,12 @@ void TestEdit::charactersWithoutAByteAreRefused()
     QCOMPARE(window.txtRomId->text(), QStringLiteral("AXY"));
     QCOMPARE(window.txtRomId->cursorPosition(), 3);
 
+    // Full-width kana become half-width only in the title: in the codes they
+    // have no byte.
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"\u30AC\u304B"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("AXY"));
+
     // Characters with a byte go in; upper case only where the capital has one too.
     window.txtRomId->clear();
     typeText(window.txtRomId, QString::fromUtf16(u"\u00FF\u00E4\u0191\uFF71"));
