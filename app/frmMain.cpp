@@ -14,6 +14,7 @@
 #include "Replace.h"
 #include "RomHeader.h"
 #include "RomSizeText.h"
+#include "SelectAllMenu.h"
 #include "TitleLabelText.h"
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
@@ -316,6 +317,14 @@ void frmMain::CreateLayout()
     txtHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useButtonFace(txtHeader);
 
+    // Ctrl+A is Save ROM As in every box (the event filter); Select All stays
+    // in their menus.
+    for (QLineEdit *box : {txtManufacturer, txtRomId, txtIdentify1, txtIdentify2})
+        useSelectAllMenu(box);
+    useSelectAllMenu(txtHeader);
+    for (QWidget *box : std::initializer_list<QWidget *>{txtIdentify1, txtIdentify2, txtHeader})
+        box->installEventFilter(this);
+
     // Holds the path of the loaded image; never shown.
     lblFileName = makeLabel(client, "lblFileName", QString(), twipsRect(0, 0, 3615, 255));
     lblFileName->setVisible(false);
@@ -518,7 +527,9 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         // A file dropped on a box is for the window to open, not text to type.
         event->ignore();
         return true;
-    } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::ShortcutOverride) {
+    } else if ((watched == txtManufacturer || watched == txtRomId || watched == txtIdentify1
+                || watched == txtIdentify2 || watched == txtHeader)
+               && event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());

@@ -50,6 +50,7 @@ private slots:
     void pastedTextKeepsOnlyMappedCharacters();
     void fullWidthKanaBecomeHalfWidth_data();
     void fullWidthKanaBecomeHalfWidth();
+    void selectAllByKeyAndMenu();
     void focusStartsOnCancelAndTabFollowsItsOrder();
     void tabIntoTheBoxSelectsNothing_data();
     void tabIntoTheBoxSelectsNothing();
@@ -369,6 +370,20 @@ void TestFrmJapaneseIme::fullWidthKanaBecomeHalfWidth()
         QCOMPARE(box->cursorPosition(), expectedCaret);
         QVERIFY(HeaderCharset::textToBytes(box->text()));
     }
+}
+
+void TestFrmJapaneseIme::selectAllByKeyAndMenu()
+{
+    // No menu command owns Ctrl+A here: the box keeps the toolkit's own.
+    ShownDialog shown(QStringLiteral("ABC"));
+    QVERIFY(shown.ready());
+    QLineEdit *box = shown.dialog.txtRomTitle;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("ABC"));
+    box->deselect();
+    QVERIFY(!chooseSelectAll(box).isEmpty());
+    QCOMPARE(box->selectedText(), QStringLiteral("ABC"));
 }
 
 void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
@@ -60,6 +61,7 @@ private slots:
     void lineBreaksInTheTitleKeepOneLine();
     void listsOpenAsShortScrollingLists();
     void unsavedEditsShowInTheCaption();
+    void selectAllStaysInEveryBoxMenu();
 };
 
 void TestEdit::typingUpperCasesAndSelectsTheRow()
@@ -431,6 +433,52 @@ void TestEdit::unsavedEditsShowInTheCaption()
     QCOMPARE(f.dialogs.messages().at(0).text, QStringLiteral("Are you sure you want to close this ROM?"));
     QVERIFY(!window.isWindowModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [No ROM Loaded]"));
+}
+
+void TestEdit::selectAllStaysInEveryBoxMenu()
+{
+    MainWindowFixture f;
+    // Developer mode: the checksum boxes too.
+    f.environment.commandLine = QStringLiteral("-d");
+    frmMain &window = f.start();
+    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000, "GAME", "01", "VXBE")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const auto text = [](QWidget *box) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            return line->text();
+        return static_cast<QPlainTextEdit *>(box)->toPlainText();
+    };
+    const auto selected = [](QWidget *box) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            return line->selectedText();
+        // A plain text box gives its line breaks as paragraph separators.
+        return static_cast<QPlainTextEdit *>(box)->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                                      QLatin1Char('\n'));
+    };
+    for (QWidget *box : std::initializer_list<QWidget *>{window.txtManufacturer, window.txtRomId, window.txtIdentify1,
+                                                          window.txtIdentify2, window.txtHeader}) {
+        // Back from the last box's menu.
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(box->objectName()));
+        QVERIFY2(!text(box).isEmpty(), qPrintable(box->objectName()));
+
+        // Ctrl+A is Save ROM As here too, and selects nothing.
+        f.dialogs.requests.clear();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        QCOMPARE(f.dialogs.requests[0].kind, DialogRequest::Save);
+        QVERIFY2(selected(box).isEmpty(), qPrintable(box->objectName()));
+
+        // The menu's Select All selects the whole text, and shows no key.
+        const QString item = chooseSelectAll(box);
+        QVERIFY2(!item.isEmpty(), qPrintable(box->objectName()));
+        QVERIFY2(!item.contains(QLatin1Char('\t')), qPrintable(item));
+        QCOMPARE(selected(box), text(box));
+    }
 }
 
 QTEST_MAIN(TestEdit)
