@@ -55,7 +55,8 @@ inline QString chooseSelectAll(QWidget *box)
     const QPoint at = target->rect().center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &event);
-    QTest::qWaitFor([&done] { return done; });
+    if (!QTest::qWaitFor([&done] { return done; }))
+        return QString();
     return shown;
 }
 
