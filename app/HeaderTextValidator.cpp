@@ -1,11 +1,27 @@
 #include "HeaderTextValidator.h"
 
 #include "HeaderCharset.h"
+#include "KanaConversion.h"
 
 HeaderTextValidator::HeaderTextValidator(int maxLength, QObject *parent)
     : QValidator(parent)
     , m_maxLength(maxLength)
 {
+}
+
+HeaderTextValidator::HeaderTextValidator(int maxLength, Kana kana, QObject *parent)
+    : QValidator(parent)
+    , m_maxLength(maxLength)
+    , m_kana(kana)
+{
+}
+
+QString HeaderTextValidator::kept(const QString &text) const
+{
+    if (m_kana == Kana::Dropped)
+        return keepMapped(text);
+    // Composed first, so a kana with a combining mark is one voiced kana.
+    return keepMapped(toHalfWidthKana(text.normalized(QString::NormalizationForm_C)));
 }
 
 QString HeaderTextValidator::keepMapped(const QString &text)
@@ -23,8 +39,8 @@ QString HeaderTextValidator::keepMapped(const QString &text)
 QValidator::State HeaderTextValidator::validate(QString &input, int &pos) const
 {
     const qsizetype caret = qBound(qsizetype(0), qsizetype(pos), input.size());
-    QString before = keepMapped(input.left(caret));
-    QString after = keepMapped(input.mid(caret));
+    QString before = kept(input.left(caret));
+    QString after = kept(input.mid(caret));
     if (m_maxLength >= 0) {
         const qsizetype excess = before.size() + after.size() - m_maxLength;
         if (excess > 0 && excess <= before.size()) {
@@ -43,7 +59,7 @@ QValidator::State HeaderTextValidator::validate(QString &input, int &pos) const
 
 void HeaderTextValidator::fixup(QString &input) const
 {
-    input = keepMapped(input);
+    input = kept(input);
     if (m_maxLength >= 0)
         input.truncate(m_maxLength);
 }

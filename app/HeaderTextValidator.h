@@ -19,18 +19,34 @@
 // in at the caret, so what does not fit is the end of what went in last, the
 // characters just before the caret: typing into a full box changes nothing, and
 // a longer text the program assigns (caret at its end) keeps its first characters.
+//
+// A title box also takes Japanese as people type it: full-width katakana and
+// hiragana (from an input method, or pasted) become the half-width katakana of
+// the header, a voiced or semi-voiced sound as its base kana and a separate mark
+// ("ガ" gives "ｶﾞ"), before the length limit counts the characters.
 class HeaderTextValidator : public QValidator
 {
     Q_OBJECT
 
 public:
+    // What becomes of full-width kana.
+    enum class Kana
+    {
+        // They have no header byte and are dropped (the two code boxes).
+        Dropped,
+        // They become half-width katakana (toHalfWidthKana): the title.
+        ToHalfWidth,
+    };
+
     // No length limit.
     using QValidator::QValidator;
     // At most maxLength characters.
     explicit HeaderTextValidator(int maxLength, QObject *parent = nullptr);
+    HeaderTextValidator(int maxLength, Kana kana, QObject *parent = nullptr);
 
     // The most characters the text may have; -1 for no limit.
     int maxLength() const { return m_maxLength; }
+    Kana kana() const { return m_kana; }
 
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
@@ -39,7 +55,11 @@ public:
     static QString keepMapped(const QString &text);
 
 private:
+    // The text as this box keeps it, before the length limit.
+    QString kept(const QString &text) const;
+
     int m_maxLength = -1;
+    Kana m_kana = Kana::Dropped;
 };
 
 #endif

@@ -2,9 +2,9 @@
 
 #include "AppPaths.h"
 #include "DeveloperMode.h"
+#include "DroppedFile.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
-#include "HeaderCharset.h"
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
 #include "KatakanaFont.h"
@@ -14,6 +14,7 @@
 #include "Replace.h"
 #include "RomHeader.h"
 #include "RomSizeText.h"
+#include "SelectAllMenu.h"
 #include "TitleLabelText.h"
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
@@ -26,6 +27,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -33,9 +37,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +138,23 @@ QAction *makeSeparator(QMenu *menu, const char *name)
     return separator;
 }
 
+// Counts a piece of work during which the window takes no drop.
+class BusyScope
+{
+public:
+    explicit BusyScope(int &count)
+        : m_count(count)
+    {
+        ++m_count;
+    }
+    ~BusyScope() { --m_count; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    int &m_count;
+};
+
 } // namespace
 
 // The pictures live in the program's library; make sure they are linked in.
@@ -160,6 +183,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
     environment.commandLine = commandLineArguments(QCoreApplication::arguments());
+    environment.openPath = commandLinePath(QCoreApplication::arguments());
     return environment;
 }
 
@@ -170,10 +194,11 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     , m_dialogs(*environment.dialogs)
     , m_recent(*environment.store)
     , m_library(environment.appDir + RomLibrary::fileName())
+    , m_document(m_library)
 {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(caption);
+    setCaption(caption);
     // The program's icon is every window's (the program sets it at its start).
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(programIcon());
@@ -184,6 +209,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     CreateMenus();
     CreateLayout();
     ConnectLayout();
+    setAcceptDrops(true);
 
     // The outer size of the design; the menu bar takes its share from the top.
     setFixedSize(twips(3840), twips(4560));
@@ -291,6 +317,14 @@ void frmMain::CreateLayout()
     txtHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useButtonFace(txtHeader);
 
+    // Ctrl+A is Save ROM As in every box (the event filter); Select All stays
+    // in their menus.
+    for (QLineEdit *box : {txtManufacturer, txtRomId, txtIdentify1, txtIdentify2})
+        useSelectAllMenu(box);
+    useSelectAllMenu(txtHeader);
+    for (QWidget *box : std::initializer_list<QWidget *>{txtIdentify1, txtIdentify2, txtHeader})
+        box->installEventFilter(this);
+
     // Holds the path of the loaded image; never shown.
     lblFileName = makeLabel(client, "lblFileName", QString(), twipsRect(0, 0, 3615, 255));
     lblFileName->setVisible(false);
@@ -330,6 +364,8 @@ void frmMain::ConnectLayout()
     connect(cmbManufacturer, &QComboBox::currentIndexChanged, this, &frmMain::cmbManufacturer_Click);
     connect(txtManufacturer, &QLineEdit::textChanged, this, &frmMain::txtManufacturer_Change);
     connect(txtRomId, &QLineEdit::textChanged, this, &frmMain::txtRomId_Change);
+    // The version has no reaction of its own; only the caption's mark follows it.
+    connect(cmbVersion, &QComboBox::currentIndexChanged, this, &frmMain::showModifiedMark);
 }
 
 bool frmMain::Form_Load()
@@ -369,7 +405,7 @@ bool frmMain::Form_Load()
         QStringList versions;
         versions.reserve(256);
         for (int version = 0; version <= 255; ++version)
-            versions << QStringLiteral("1.") + QString::number(version);
+            versions << HeaderDocument::versionText(version);
         cmbVersion->clear();
         cmbVersion->addItems(versions);
         cmbVersion->setCurrentIndex(-1);
@@ -386,10 +422,10 @@ bool frmMain::Form_Load()
     mnuFileSave->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
 
-    // 7. to 9. The settings, the image buffer, the Recent Files menu.
+    // 7. to 9. The settings and the Recent Files menu; the document takes its
+    // image buffer at its first load.
     m_recent.GetRegistry();
     setUpChecksumPanel();
-    m_image.allocate();
     m_recent.ShowRecentFiles();
 
     // 10. The folder the file dialogs start in; the default one (the home folder)
@@ -400,7 +436,7 @@ bool frmMain::Form_Load()
         m_recent.BaseDirectory = RecentFileList::defaultBaseDirectory();
     }
 
-    setWindowTitle(caption);
+    setCaption(caption);
     return true;
 }
 
@@ -413,15 +449,72 @@ void frmMain::showEvent(QShowEvent *event)
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
+        // The file named on the command line opens as File > Open would open
+        // it, once the window is on the screen to own the boxes.
+        if (!m_environment.openPath.isEmpty())
+            QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
     }
     QMainWindow::showEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing asks nothing and writes nothing: the recent list was stored at each change.
-    m_image.release();
+    // Closing writes nothing (the recent list was stored at each change); it
+    // asks only when the fields hold unsaved edits.
+    if (!discardChangesAllowed()) {
+        event->ignore();
+        return;
+    }
+    m_document.close();
     event->accept();
+}
+
+QString frmMain::dropTarget(const QMimeData *data) const
+{
+    // Nothing while a box, a file dialog, the title editor or a recalculation
+    // is under way: the drop would open an image in the middle of it.
+    if (!data || m_busy > 0 || QApplication::activeModalWidget() || !data->hasUrls())
+        return QString();
+    return droppedFilePath(data->urls());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (dropTarget(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dropTarget(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    const QString path = dropTarget(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so the program that dragged the file is not
+    // held up by a question or a box; whatever opened a box meanwhile wins.
+    QTimer::singleShot(0, this, [this, path] {
+        if (m_busy > 0 || QApplication::activeModalWidget())
+            return;
+        if (discardChangesAllowed())
+            OpenRom(path);
+    });
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -429,7 +522,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // A title is never markup: show its reading as the plain text it is.
     if (watched == lblTitle && showPlainToolTip(lblTitle, event)) {
         return true;
-    } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::ShortcutOverride) {
+    } else if ((watched == txtManufacturer || watched == txtRomId) && event->type() == QEvent::DragEnter
+               && static_cast<QDragEnterEvent *>(event)->mimeData()->hasUrls()) {
+        // A file dropped on a box is for the window to open, not text to type.
+        event->ignore();
+        return true;
+    } else if ((watched == txtManufacturer || watched == txtRomId || watched == txtIdentify1
+                || watched == txtIdentify2 || watched == txtHeader)
+               && event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
@@ -449,6 +549,7 @@ QMessageBox::StandardButton frmMain::message(const QString &text, const QString 
                                              QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
+    const BusyScope busy(m_busy);
     return m_dialogs.message(isVisible() ? this : nullptr, text, title, icon, buttons, defaultButton);
 }
 
@@ -457,11 +558,14 @@ bool frmMain::question(const QString &text, const QString &title, QMessageBox::I
     return message(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+void frmMain::showMessage(const HeaderDocument::Message &text)
+{
+    message(text.text, text.title, QMessageBox::Warning);
+}
+
 void frmMain::showLibraryError(const RomLibraryError &error)
 {
-    message(QStringLiteral("Tamaro Header could not use its library:\r") + QString::fromUtf8(error.what())
-                + QStringLiteral("\r\rThe command was not carried out."),
-            QStringLiteral("Library error"), QMessageBox::Warning);
+    showMessage(HeaderDocument::libraryErrorMessage(error));
 }
 
 // ---- Recent Files submenu ---------------------------------------------------
@@ -488,6 +592,8 @@ void frmMain::setItemVisible(int index, bool visible)
 
 void frmMain::mnuFileOpen_Click()
 {
+    if (!discardChangesAllowed())
+        return;
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
     dlgTamaro.InitDir = m_recent.dialogFolder();
@@ -502,18 +608,19 @@ void frmMain::mnuFileRecent_Click(int index)
         return;
     // The slots keep "&" doubled for the menu captions.
     const QString path = Replace(m_recent.RecentFiles[index], u"&&", u"&", 1, 0x7FFFFFFF, 0);
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        OpenRom(path);
-    else
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (discardChangesAllowed())
+            OpenRom(path);
+    } else {
         m_recent.ForgetRecentFile(path);
+    }
 }
 
 void frmMain::OpenRom(const QString &path)
 {
-    m_image.allocate();
     TamaroLoadStatus status = LoadOk;
     try {
-        status = m_library.LoadVbRom(path, m_image);
+        status = m_document.load(path);
     } catch (const RomLibraryError &error) {
         // Nothing was read: the window stays as it was.
         showLibraryError(error);
@@ -521,25 +628,7 @@ void frmMain::OpenRom(const QString &path)
     }
 
     if (status != LoadOk) {
-        // An empty or missing file is only reported: the load never creates a
-        // file, so whatever lies at the path belongs to the user.
-        switch (status) {
-        case LoadOpenFailed:
-        case LoadEmpty:
-            message(QStringLiteral("File does not exist."), QStringLiteral("Invalid filename"), QMessageBox::Warning);
-            break;
-        case LoadTooSmall:
-            message(QStringLiteral("File too small to be a VB ROM image."), QStringLiteral("Invalid VB ROM"),
-                    QMessageBox::Warning);
-            break;
-        case LoadBadReserved:
-            message(QStringLiteral("Invalid VB ROM image."), QStringLiteral("Invalid VB ROM"), QMessageBox::Warning);
-            break;
-        case LoadReadFailed:
-        default:
-            message(QStringLiteral("Unable to read file."), QStringLiteral("Read error"), QMessageBox::Warning);
-            break;
-        }
+        showMessage(HeaderDocument::loadMessage(status));
         m_recent.ForgetRecentFile(path);
         ClearRom();
         return;
@@ -553,13 +642,15 @@ void frmMain::OpenRom(const QString &path)
         }
     }
 
-    const RomHeader header = RomHeader::read(m_image);
-    setTitle(HeaderCharset::bytesToText(header.Title));
-    txtManufacturer->setText(HeaderCharset::bytesToText(header.ManufacturerId));
-    txtRomId->setText(HeaderCharset::bytesToText(header.RomId));
-    cmbVersion->setCurrentIndex(header.Version);
+    const HeaderDocument::Fields fields = m_document.fields();
+    setTitle(fields.title);
+    txtManufacturer->setText(fields.manufacturerId);
+    txtRomId->setText(fields.romId);
+    cmbVersion->setCurrentIndex(fields.version);
 
-    setFittedText(lblMbit, romSizeText(m_image.length));
+    m_unedited = m_document.toHeader(shownFields());
+
+    setFittedText(lblMbit, romSizeText(m_document.image().length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -610,11 +701,13 @@ void frmMain::ClearRom()
     if (developerMode())
         clearChecksumPanel();
 
-    setWindowTitle(caption + QStringLiteral(" - [No ROM Loaded]"));
-
     mnuFileClose->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
     mnuFileSave->setEnabled(false);
+
+    // The empty fields describe no image: nothing is left to save or to lose.
+    m_document.close();
+    setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
 void frmMain::setImageControlsEnabled(bool enabled)
@@ -666,11 +759,48 @@ void frmMain::setLoadedCaption()
 
 void frmMain::setCaptionWith(const QString &reading)
 {
-    QString text = caption + QStringLiteral(" - [") + reading + QStringLiteral("]");
+    setCaption(caption + QStringLiteral(" - [") + reading + QStringLiteral("]"));
+}
+
+void frmMain::setCaption(const QString &text)
+{
     // Qt reads "[*]" in a window title as the place of its "modified" mark;
     // doubled, it shows as itself.
-    text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(text);
+    m_caption = text;
+    m_caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    showModifiedMark();
+}
+
+void frmMain::showModifiedMark()
+{
+    // The mark's place follows the caption only while there are unsaved edits,
+    // so the caption of an unedited header is exactly its text. Each "[*]" of
+    // the caption's own is doubled: an odd run at its end is the mark alone.
+    const bool modified = isModified();
+    setWindowTitle(modified ? m_caption + QStringLiteral("[*]") : m_caption);
+    setWindowModified(modified);
+}
+
+bool frmMain::isModified() const
+{
+    // Without an image there is nothing to compare (nor, before the window is
+    // built, any field to read).
+    if (!m_document.isLoaded())
+        return false;
+    // An edit is what the user changed: codes the window put into upper case
+    // as it showed them are not one until the user changes something else.
+    // Both comparisons are of the bytes the fields would write.
+    const HeaderDocument::Fields shown = shownFields();
+    return m_document.isModified(shown) && m_document.toHeader(shown) != m_unedited;
+}
+
+bool frmMain::discardChangesAllowed()
+{
+    if (!isModified())
+        return true;
+    return question(QStringLiteral("Discard the changes to the header of ") + QFileInfo(lblFileName->text()).fileName()
+                        + QStringLiteral("?"),
+                    QStringLiteral("Discard changes?"));
 }
 
 void frmMain::cmbManufacturer_Click()
@@ -692,33 +822,27 @@ void frmMain::txtManufacturer_Change()
     const int row = ManufacturerTable::find(txtManufacturer->text());
     if (row >= 0)
         cmbManufacturer->setCurrentIndex(row);
+    showModifiedMark();
 }
 
 void frmMain::txtRomId_Change()
 {
     raiseKeepingCaret(txtRomId);
+    showModifiedMark();
 }
 
 // ---- Saving -----------------------------------------------------------------
 
+HeaderDocument::Fields frmMain::shownFields() const
+{
+    return {m_title, txtManufacturer->text(), txtRomId->text(), std::max(0, cmbVersion->currentIndex())};
+}
+
 bool frmMain::writeFieldsBack()
 {
-    const auto title = HeaderCharset::textToBytes(m_title);
-    const auto manufacturer = HeaderCharset::textToBytes(txtManufacturer->text());
-    const auto romId = HeaderCharset::textToBytes(txtRomId->text());
-    if (!title || !manufacturer || !romId) {
-        message(QStringLiteral("The header holds a character that cannot be stored in a ROM image.\r"
-                               "Please change it and save again."),
-                QStringLiteral("Save error"), QMessageBox::Warning);
-        return false;
-    }
-    RomHeader header;
-    header.Title = *title;
-    header.ManufacturerId = *manufacturer;
-    header.RomId = *romId;
-    header.Version = uint8_t(std::max(0, cmbVersion->currentIndex()));
-    if (!header.write(m_image)) {
-        message(QStringLiteral("There is no ROM image to save."), QStringLiteral("Save error"), QMessageBox::Warning);
+    const HeaderDocument::EditStatus status = m_document.apply(shownFields());
+    if (status != HeaderDocument::EditStatus::Ok) {
+        showMessage(HeaderDocument::editMessage(status));
         return false;
     }
     return true;
@@ -728,24 +852,19 @@ bool frmMain::saveToCurrentFile()
 {
     TamaroSaveStatus status = SaveOk;
     try {
-        status = m_library.SaveVbRom(lblFileName->text(), m_image);
+        status = m_document.save(lblFileName->text());
     } catch (const RomLibraryError &error) {
         showLibraryError(error);
         return false;
     }
-    switch (status) {
-    case SaveOk:
-        m_recent.AddRecentFile(lblFileName->text());
-        setLoadedCaption();
-        return true;
-    case SaveOpenFailed:
-        message(QStringLiteral("Unable to save file."), QStringLiteral("Save error"), QMessageBox::Warning);
-        return false;
-    case SaveWriteFailed:
-    default:
-        message(QStringLiteral("Unable to write to file."), QStringLiteral("Write error"), QMessageBox::Warning);
+    if (status != SaveOk) {
+        showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    m_unedited = m_document.toHeader(shownFields());
+    m_recent.AddRecentFile(lblFileName->text());
+    setLoadedCaption();
+    return true;
 }
 
 void frmMain::mnuFileSave_Click()
@@ -831,10 +950,12 @@ void frmMain::cmdChecksum_Click()
     // queued input is handled; each step then reads the image and the fields as
     // they stand. An image closed in the meantime ends the recalculation: its
     // panel has been emptied, and the fields hold nothing to describe.
-    const auto imageGone = [this] { return !mnuFileClose->isEnabled() || !m_image.isAllocated(); };
+    const auto imageGone = [this] { return !mnuFileClose->isEnabled() || !m_document.isLoaded(); };
     if (imageGone())
         return;
 
+    // Pending events run below; a drop among them waits for no one and is refused.
+    const BusyScope busy(m_busy);
     const QString identifying = QStringLiteral("Identifying ROM...");
     txtIdentify1->setText(identifying);
     txtIdentify2->setText(identifying);
@@ -844,11 +965,11 @@ void frmMain::cmdChecksum_Click()
         if (imageGone())
             return;
         // The image as it is in memory: edited fields are in it only once saved.
-        txtIdentify1->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, -1)));
+        txtIdentify1->setText(QString::fromLatin1(m_document.checksum(HeaderDocument::Checksum::WithHeader)));
         QCoreApplication::processEvents();
         if (imageGone())
             return;
-        txtIdentify2->setText(QString::fromLatin1(m_library.GetVbRomChecksum(m_image, 0)));
+        txtIdentify2->setText(QString::fromLatin1(m_document.checksum(HeaderDocument::Checksum::WithoutHeader)));
     } catch (const RomLibraryError &error) {
         txtIdentify1->clear();
         txtIdentify2->clear();

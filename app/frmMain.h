@@ -4,8 +4,8 @@
 #define FRMMAIN_H
 
 #include "CommonDialog.h"
+#include "HeaderDocument.h"
 #include "RecentFileList.h"
-#include "RomImage.h"
 #include "RomLibrary.h"
 
 #include <QIcon>
@@ -22,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QPushButton;
 class QSettings;
@@ -49,6 +50,8 @@ public:
         // The program's arguments after its name, joined by single spaces; "-D"
         // at its start turns on developer mode (isDeveloperMode).
         QString commandLine;
+        // A file to open once the window is first shown (commandLinePath); empty: none.
+        QString openPath;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
@@ -68,6 +71,12 @@ public:
     // Returns the window to its no-image state.
     void ClearRom();
 
+    // Whether the fields differ from the header as loaded or last saved.
+    bool isModified() const;
+    // Asks before unsaved edits are dropped: true when there are none or the
+    // user agrees to lose them.
+    bool discardChangesAllowed();
+
     // The title, one character per header byte (as the label shows it, but for
     // the line breaks the label draws as symbols).
     QString title() const;
@@ -76,7 +85,7 @@ public:
 
     // The image in memory and the settings state, for the window's own commands
     // and for tests.
-    const RomImage &image() const { return m_image; }
+    const RomImage &image() const { return m_document.image(); }
     RecentFileList &recentFiles() { return m_recent; }
     WindowDialogs &dialogs() { return m_dialogs; }
 
@@ -146,6 +155,10 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A local file dropped on the window opens as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -157,30 +170,49 @@ private:
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     bool question(const QString &text, const QString &title, QMessageBox::Icon icon = QMessageBox::Question);
+    // A status box of the document's, with the warning icon and an OK button.
+    void showMessage(const HeaderDocument::Message &message);
     void showLibraryError(const RomLibraryError &error);
 
     // "Tamaro Header - [" + reading + "]", as the title bar shows it.
     void setCaptionWith(const QString &reading);
+    // The caption exactly as given, with the mark of unsaved edits after it
+    // when there are any.
+    void setCaption(const QString &text);
+    void showModifiedMark();
     void setLoadedCaption();
     // Developer mode: the checksum panel and its button.
     bool developerMode() const;
     void setUpChecksumPanel();
     void clearChecksumPanel();
     void setImageControlsEnabled(bool enabled);
+    // The four fields as the window shows them.
+    HeaderDocument::Fields shownFields() const;
     // Copies the four fields into the header inside the image; false (after a
     // message) when a field holds a character that has no header byte.
     bool writeFieldsBack();
     // Writes the image to the current file and reports the outcome; true on success.
     bool saveToCurrentFile();
 
+    // The file a drop would open; empty when the window takes no drop now.
+    QString dropTarget(const QMimeData *data) const;
+
     Environment m_environment;
     WindowDialogs &m_dialogs;
     RecentFileList m_recent;
     RomLibrary m_library;
-    RomImage m_image;
+    // The image and its header as loaded or last saved; reads and writes
+    // through m_library.
+    HeaderDocument m_document;
     bool m_placed = false;
     // The title as its bytes read; the label may show it otherwise.
     QString m_title;
+    // The header the fields showed once the image was loaded or saved.
+    std::optional<RomHeader> m_unedited;
+    // Boxes and recalculations under way: the window takes no drop meanwhile.
+    int m_busy = 0;
+    // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
+    QString m_caption;
 };
 
 #endif

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic fontconfig
   libssl-dev zlib1g-dev
+  xdg-utils desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -127,8 +127,10 @@ void frmJapaneseIme::createControls()
     txtRomTitle->setGeometry(twips(1200), twips(2520), twips(3615), twips(375));
     txtRomTitle->setFont(KatakanaFont::font(14.25));
     // The validator, not the box, holds the title to its length, so a paste
-    // loses only what does not fit once the characters without a byte are out.
-    txtRomTitle->setValidator(new HeaderTextValidator(MaxTitleLength, txtRomTitle));
+    // loses only what does not fit once the characters without a byte are out;
+    // full-width kana typed or pasted become the half-width ones first.
+    txtRomTitle->setValidator(
+        new HeaderTextValidator(MaxTitleLength, HeaderTextValidator::Kana::ToHalfWidth, txtRomTitle));
     txtRomTitle->setToolTip(QStringLiteral("Type characters or press appropriate button"));
     useButtonFace(txtRomTitle);
 

@@ -30,7 +30,8 @@ void HeaderDocument::close()
 {
     m_loaded = false;
     m_path.clear();
-    m_image.length = 0;
+    // The next load allocates the buffer again.
+    m_image.release();
     m_stored = RomHeader();
 }
 

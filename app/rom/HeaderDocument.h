@@ -67,7 +67,7 @@ public:
     // path; on any other status it holds no image. Throws RomLibraryError when
     // the library cannot be used, leaving the document as it was.
     TamaroLoadStatus load(const QString &path);
-    // Forgets the image.
+    // Forgets the image and gives back its buffer.
     void close();
 
     bool isLoaded() const { return m_loaded; }

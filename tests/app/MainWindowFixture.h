@@ -44,6 +44,7 @@ public:
         environment.katakanaFontInstalled = [] { return true; };
         // Not the test program's own arguments: developer mode only when a test asks.
         environment.commandLine.clear();
+        environment.openPath.clear();
     }
 
     // The font folder start-up is told about.

@@ -48,6 +48,9 @@ private slots:
     void toolTipFollowsTheText();
     void typedCharactersNeedAHeaderByte();
     void pastedTextKeepsOnlyMappedCharacters();
+    void fullWidthKanaBecomeHalfWidth_data();
+    void fullWidthKanaBecomeHalfWidth();
+    void selectAllByKeyAndMenu();
     void focusStartsOnCancelAndTabFollowsItsOrder();
     void tabIntoTheBoxSelectsNothing_data();
     void tabIntoTheBoxSelectsNothing();
@@ -271,8 +274,9 @@ void TestFrmJapaneseIme::typedCharactersNeedAHeaderByte()
     typeText(box, QStringLiteral("a\u00E4\u20AC\uFF71"));
     QCOMPARE(HeaderCharset::textToBytes(box->text()), std::optional<QByteArray>(QByteArray("a\xE4\x80\xB1")));
 
-    // Characters without a byte are refused: Greek, full-width katakana, CJK, emoji.
-    typeText(box, QStringLiteral("\u03A9\u30A2\u6F22"));
+    // Characters without a byte are refused: Greek, CJK, emoji, and the one
+    // full-width katakana without a half-width form.
+    typeText(box, QStringLiteral("\u03A9\u30F0\u6F22"));
     QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QStringLiteral("\U0001F600"), Qt::NoModifier);
     QCOMPARE(HeaderCharset::textToBytes(box->text()), std::optional<QByteArray>(QByteArray("a\xE4\x80\xB1")));
     QCOMPARE(box->cursorPosition(), 4);
@@ -298,7 +302,7 @@ void TestFrmJapaneseIme::pastedTextKeepsOnlyMappedCharacters()
     QCOMPARE(box->cursorPosition(), 4);
 
     // A paste of nothing but unmapped characters changes nothing.
-    QApplication::clipboard()->setText(QStringLiteral("\u3042\u3044"));
+    QApplication::clipboard()->setText(QStringLiteral("\u6F22\u5B57"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("Axy\u00E4B"));
 
@@ -309,6 +313,77 @@ void TestFrmJapaneseIme::pastedTextKeepsOnlyMappedCharacters()
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRxy"));
     QCOMPARE(box->cursorPosition(), 20);
+}
+
+void TestFrmJapaneseIme::fullWidthKanaBecomeHalfWidth_data()
+{
+    // The box starts with "before|after", the caret at "|"; the input is typed
+    // (each character as a key with its text, as an input method commits it)
+    // and pasted.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const auto row = [](const char *name, const char16_t *start, const char16_t *input, const char16_t *expected) {
+        QTest::newRow(name) << QString::fromUtf16(start) << QString::fromUtf16(input) << QString::fromUtf16(expected);
+    };
+    row("katakana", u"|", u"ゲーム", u"ｹﾞｰﾑ|");                 // ゲーム
+    row("hiragana", u"|", u"がっこう", u"ｶﾞｯｺｳ|");     // がっこう
+    row("semi-voiced", u"|", u"ぱポ", u"ﾊﾟﾎﾟ|");                    // ぱポ
+    row("vu", u"|", u"ヴ", u"ｳﾞ|");                                              // ヴ
+    row("small kana", u"|", u"ァャヵゎ", u"ｧｬｶﾜ|");         // ァャヵゎ
+    row("punctuation", u"|", u"「。、・」", u"｢｡､･｣|"); // 「。、・」
+    row("spacing marks", u"|", u"カ゛ハ゜", u"ｶﾞﾊﾟ|");      // カ゛ハ゜
+    row("combining mark", u"|", u"ガ", u"ｶﾞ|");                             // カ + combining
+    row("no byte dropped", u"|", u"漢ガヰΩ", u"ｶﾞ|");                // 漢ガヰΩ
+    row("into the middle", u"AB|CD", u"ガ", u"ABｶﾞ|CD");
+    row("mixed with ASCII", u"|", u"Vボーイ", u"Vﾎﾞｰｲ|");      // Vボーイ
+    // The 20 places count the half-width characters: a mark that does not fit is
+    // lost like any other last character.
+    row("fills the box", u"ABCDEFGHIJKLMNOPQR|", u"ガ", u"ABCDEFGHIJKLMNOPQRｶﾞ|");
+    row("one place left", u"ABCDEFGHIJKLMNOPQRS|", u"ガ", u"ABCDEFGHIJKLMNOPQRSｶ|");
+    row("full box", u"ABCDEFGHIJKLMNOPQRST|", u"ガ", u"ABCDEFGHIJKLMNOPQRST|");
+}
+
+void TestFrmJapaneseIme::fullWidthKanaBecomeHalfWidth()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const qsizetype expectedCaret = expected.indexOf(QLatin1Char('|'));
+    expected.remove(expectedCaret, 1);
+
+    ShownDialog shown{QString()};
+    QVERIFY(shown.ready());
+    QLineEdit *box = shown.dialog.txtRomTitle;
+    box->setFocus();
+    for (bool paste : {false, true}) {
+        const qsizetype caret = start.indexOf(QLatin1Char('|'));
+        box->setText(QString(start).remove(caret, 1));
+        box->setCursorPosition(int(caret));
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(box, input);
+        }
+        QCOMPARE(box->text(), expected);
+        QCOMPARE(box->cursorPosition(), expectedCaret);
+        QVERIFY(HeaderCharset::textToBytes(box->text()));
+    }
+}
+
+void TestFrmJapaneseIme::selectAllByKeyAndMenu()
+{
+    // No menu command owns Ctrl+A here: the box keeps the toolkit's own.
+    ShownDialog shown(QStringLiteral("ABC"));
+    QVERIFY(shown.ready());
+    QLineEdit *box = shown.dialog.txtRomTitle;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QStringLiteral("ABC"));
+    box->deselect();
+    QVERIFY(!chooseSelectAll(box).isEmpty());
+    QCOMPARE(box->selectedText(), QStringLiteral("ABC"));
 }
 
 void TestFrmJapaneseIme::focusStartsOnCancelAndTabFollowsItsOrder()

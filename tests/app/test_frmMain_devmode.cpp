@@ -346,7 +346,8 @@ void TestDeveloperMode::titleEditorOkStoresTheTitle()
                });
     QCOMPARE(window.lblTitle->text(), kana("\xB9\xDE\xB0\xD1"));
     QCOMPARE(window.lblTitle->toolTip(), QStringLiteral("Ge-mu"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [Ge-mu]"));
+    // An edited title: the caption carries the mark of unsaved edits.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [Ge-mu][*]"));
 
     // The dialog opens on the stored title; OK on it changes nothing.
     whileModal([&] { QTest::mouseClick(window.cmdJapaneseIme, Qt::LeftButton); },
@@ -356,7 +357,7 @@ void TestDeveloperMode::titleEditorOkStoresTheTitle()
                    QTest::mouseClick(editor->cmdOK, Qt::LeftButton);
                });
     QCOMPARE(window.lblTitle->text(), kana("\xB9\xDE\xB0\xD1"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [Ge-mu]"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [Ge-mu][*]"));
 
     // An empty title is stored too.
     whileModal([&] { QTest::mouseClick(window.cmdJapaneseIme, Qt::LeftButton); },
@@ -366,7 +367,7 @@ void TestDeveloperMode::titleEditorOkStoresTheTitle()
                    QTest::mouseClick(editor->cmdOK, Qt::LeftButton);
                });
     QCOMPARE(window.lblTitle->text(), QString());
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - []"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [][*]"));
 }
 
 void TestDeveloperMode::titleEditorCancelKeepsTheTitle()

@@ -13,10 +13,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWindow>
+
+#include <functional>
 
 class TestEdit : public QObject
 {
@@ -57,6 +60,8 @@ private slots:
     void titleIsShownAsItIs();
     void lineBreaksInTheTitleKeepOneLine();
     void listsOpenAsShortScrollingLists();
+    void unsavedEditsShowInTheCaption();
+    void selectAllStaysInEveryBoxMenu();
 };
 
 void TestEdit::typingUpperCasesAndSelectsTheRow()
@@ -95,7 +100,8 @@ void TestEdit::typingUpperCasesAndSelectsTheRow()
     QTest::keyClicks(window.txtRomId, QStringLiteral("vxbe!"));
     QCOMPARE(window.txtRomId->text(), QStringLiteral("VXBE"));
     QCOMPARE(window.txtRomId->cursorPosition(), 4);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [ABC]"));
+    // The codes are edits; the caption's text stays, with the mark after it.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [ABC][*]"));
 }
 
 void TestEdit::choosingARowFillsTheBox()
@@ -175,6 +181,12 @@ void TestEdit::charactersWithoutAByteAreRefused()
     QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(window.txtRomId->text(), QStringLiteral("AXY"));
     QCOMPARE(window.txtRomId->cursorPosition(), 3);
+
+    // Full-width kana become half-width only in the title: in the codes they
+    // have no byte.
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(u"\u30AC\u304B"));
+    QTest::keyClick(window.txtRomId, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.txtRomId->text(), QStringLiteral("AXY"));
 
     // Characters with a byte go in; upper case only where the capital has one too.
     window.txtRomId->clear();
@@ -268,7 +280,9 @@ void TestEdit::titleReading()
     QCOMPARE(window.lblTitle->text(), title);
     QCOMPARE(window.title(), title);
     QCOMPARE(window.lblTitle->toolTip(), reading);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [") + reading + QStringLiteral("]"));
+    // A title other than the loaded "ABC" is an edit: the mark follows the caption.
+    const QString mark = title == QStringLiteral("ABC") ? QString() : QStringLiteral("[*]");
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [") + reading + QStringLiteral("]") + mark);
 }
 
 void TestEdit::titleIsShownAsItIs()
@@ -288,11 +302,16 @@ void TestEdit::titleIsShownAsItIs()
     QVERIFY(QToolTip::text().contains(QStringLiteral("&lt;b&gt;HI&lt;/b&gt; &amp; &lt;i&gt;")));
     QToolTip::hideText();
 
-    // Nor is "[*]" the window's "modified" mark: the title bar shows the reading as it is.
+    // Nor is "[*]" the window's "modified" mark: the title bar shows the reading
+    // as it is, and the one mark of the edit after it.
     window.setTitle(QStringLiteral("A[*]B"));
-    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]B]*"));
     window.setTitle(QStringLiteral("*]"));
-    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [*]]*"));
+    window.setTitle(QStringLiteral("A[*"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [A[*]*"));
+    window.setTitle(QStringLiteral("ABC"));
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Tamaro Header - [ABC]"));
 }
 
 void TestEdit::lineBreaksInTheTitleKeepOneLine()
@@ -367,6 +386,99 @@ void TestEdit::listsOpenAsShortScrollingLists()
     // Choosing from the scrolled list still chooses.
     choose(window.cmbVersion, 201);
     QCOMPARE(window.cmbVersion->currentText(), QStringLiteral("1.201"));
+}
+
+void TestEdit::unsavedEditsShowInTheCaption()
+{
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    // Codes in lower case show in upper case: the window's doing, not an edit.
+    const QString file = f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000, "GAME", "eb", "vxb"));
+    f.openThroughMenu(file);
+    QCOMPARE(window.txtManufacturer->text(), QStringLiteral("EB"));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [GAME]"));
+
+    // Each field is an edit until it is back as loaded; a trailing space writes
+    // the same bytes and is none.
+    const auto edited = [&window](const std::function<void()> &edit, bool expected) {
+        edit();
+        QCOMPARE(window.isWindowModified(), expected);
+        QCOMPARE(window.windowTitle(), expected ? QStringLiteral("Tamaro Header - [GAME][*]")
+                                                : QStringLiteral("Tamaro Header - [GAME]"));
+    };
+    edited([&] { QTest::keyClick(window.txtRomId, Qt::Key_Backspace); }, true);
+    edited([&] { QTest::keyClicks(window.txtRomId, QStringLiteral("b")); }, false);
+    edited([&] { QTest::keyClicks(window.txtRomId, QStringLiteral(" ")); }, false);
+    edited([&] { window.cmbVersion->setCurrentIndex(3); }, true);
+    edited([&] { window.cmbVersion->setCurrentIndex(0); }, false);
+    edited([&] { window.cmbManufacturer->setCurrentIndex(0); }, true);
+    edited([&] { window.txtManufacturer->setText(QStringLiteral("EB")); }, false);
+    window.setTitle(QStringLiteral("GAME2"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [GAME2][*]"));
+
+    // A save makes the fields the new unedited state.
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [GAME2]"));
+    QVERIFY(!window.isWindowModified());
+    window.setTitle(QStringLiteral("GAME"));
+    QVERIFY(window.isWindowModified());
+
+    // Close ROM asks its own question only, and leaves no edits behind.
+    f.dialogs.requests.clear();
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileClose->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(f.dialogs.messages().at(0).text, QStringLiteral("Are you sure you want to close this ROM?"));
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [No ROM Loaded]"));
+}
+
+void TestEdit::selectAllStaysInEveryBoxMenu()
+{
+    MainWindowFixture f;
+    // Developer mode: the checksum boxes too.
+    f.environment.commandLine = QStringLiteral("-d");
+    frmMain &window = f.start();
+    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000, "GAME", "01", "VXBE")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const auto text = [](QWidget *box) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            return line->text();
+        return static_cast<QPlainTextEdit *>(box)->toPlainText();
+    };
+    const auto selected = [](QWidget *box) {
+        if (auto *line = qobject_cast<QLineEdit *>(box))
+            return line->selectedText();
+        // A plain text box gives its line breaks as paragraph separators.
+        return static_cast<QPlainTextEdit *>(box)->textCursor().selectedText().replace(QChar::ParagraphSeparator,
+                                                                                      QLatin1Char('\n'));
+    };
+    for (QWidget *box : std::initializer_list<QWidget *>{window.txtManufacturer, window.txtRomId, window.txtIdentify1,
+                                                          window.txtIdentify2, window.txtHeader}) {
+        // Back from the last box's menu.
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(box->objectName()));
+        QVERIFY2(!text(box).isEmpty(), qPrintable(box->objectName()));
+
+        // Ctrl+A is Save ROM As here too, and selects nothing.
+        f.dialogs.requests.clear();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        QCOMPARE(f.dialogs.requests[0].kind, DialogRequest::Save);
+        QVERIFY2(selected(box).isEmpty(), qPrintable(box->objectName()));
+
+        // The menu's Select All selects the whole text, and shows no key.
+        const QString item = chooseSelectAll(box);
+        QVERIFY2(!item.isEmpty(), qPrintable(box->objectName()));
+        QVERIFY2(!item.contains(QLatin1Char('\t')), qPrintable(item));
+        QCOMPARE(selected(box), text(box));
+    }
 }
 
 QTEST_MAIN(TestEdit)

@@ -71,6 +71,8 @@ private slots:
     void pathsKeepTheirSpaces();
     void closeAsksAndNoKeepsEverything();
     void quitAsksNothingAndWritesNothing();
+    void unsavedEditsAreAskedAbout_data();
+    void unsavedEditsAreAskedAbout();
     void brokenLibraryIsReportedAndTheWindowGoesOn();
 };
 
@@ -465,6 +467,81 @@ void TestOpen::quitAsksNothingAndWritesNothing()
     f.store->sync();
     QCOMPARE(MainWindowFixture::readFile(f.store->fileName()), settings);
     QVERIFY(!window.image().isAllocated());
+}
+
+enum class Command { Quit, CloseWindow, Open, Recent };
+
+void TestOpen::unsavedEditsAreAskedAbout_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const std::pair<const char *, Command> commands[] = {
+        {"quit", Command::Quit}, {"close window", Command::CloseWindow}, {"open", Command::Open},
+        {"recent", Command::Recent}};
+    for (const auto &[name, command] : commands) {
+        QTest::addRow("%s, no edits", name) << command << false << QMessageBox::No;
+        QTest::addRow("%s, edits, No", name) << command << true << QMessageBox::No;
+        QTest::addRow("%s, edits, Yes", name) << command << true << QMessageBox::Yes;
+    }
+}
+
+void TestOpen::unsavedEditsAreAskedAbout()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, edited);
+    QFETCH(QMessageBox::StandardButton, answer);
+
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    const QByteArray firstBytes = MainWindowFixture::romBytes(0x1000, "FIRST");
+    const QByteArray secondBytes = MainWindowFixture::romBytes(0x1000, "SECOND");
+    const QString first = f.writeFile(QStringLiteral("first & game.vb"), firstBytes);
+    const QString second = f.writeFile(QStringLiteral("second.vb"), secondBytes);
+    f.openThroughMenu(second);
+    f.openThroughMenu(first); // Recent item 1 is the second file
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (edited)
+        QTest::keyClick(window.txtRomId, Qt::Key_Backspace);
+    QCOMPARE(window.isWindowModified(), edited);
+
+    f.dialogs.requests.clear();
+    f.dialogs.answers.enqueue(answer);
+    f.dialogs.files.enqueue(second);
+    switch (command) {
+    case Command::Quit: QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); break;
+    case Command::CloseWindow: window.close(); break;
+    case Command::Open: window.mnuFileOpen->trigger(); break;
+    case Command::Recent: window.mnuFileRecentItem[1]->trigger(); break;
+    }
+
+    const QList<DialogRequest> messages = f.dialogs.messages();
+    if (edited) {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, QStringLiteral("Discard the changes to the header of first & game.vb?"));
+        QCOMPARE(messages[0].title, QStringLiteral("Discard changes?"));
+        QCOMPARE(messages[0].icon, QMessageBox::Question);
+        QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(messages[0].defaultButton, QMessageBox::No);
+    } else {
+        QVERIFY(messages.isEmpty());
+    }
+
+    const bool carriedOut = !edited || answer == QMessageBox::Yes;
+    if (command == Command::Quit || command == Command::CloseWindow) {
+        QCOMPARE(window.isVisible(), !carriedOut);
+    } else {
+        // No cancels before the Open dialog shows.
+        QCOMPARE(f.dialogs.requests.size(), messages.size() + (command == Command::Open && carriedOut ? 1 : 0));
+        QCOMPARE(window.windowTitle(), carriedOut ? QStringLiteral("Tamaro Header - [SECOND]")
+                                                  : QStringLiteral("Tamaro Header - [FIRST][*]"));
+    }
+    if (!carriedOut)
+        QCOMPARE(window.txtRomId->text(), QStringLiteral("VXB"));
+    // Asking or not, no file is written.
+    QCOMPARE(MainWindowFixture::readFile(first), firstBytes);
+    QCOMPARE(MainWindowFixture::readFile(second), secondBytes);
 }
 
 void TestOpen::brokenLibraryIsReportedAndTheWindowGoesOn()
