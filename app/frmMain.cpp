@@ -422,10 +422,10 @@ bool frmMain::Form_Load()
     mnuFileSave->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
 
-    // 7. to 9. The settings and the Recent Files menu; the document takes its
-    // image buffer at its first load.
+    // 7. to 9. The settings, the image buffer, the Recent Files menu.
     m_recent.GetRegistry();
     setUpChecksumPanel();
+    m_document.allocate();
     m_recent.ShowRecentFiles();
 
     // 10. The folder the file dialogs start in; the default one (the home folder)
@@ -465,7 +465,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_document.close();
+    m_document.release();
     event->accept();
 }
 

@@ -12,7 +12,7 @@ HeaderDocument::HeaderDocument(RomLibrary &library)
 
 TamaroLoadStatus HeaderDocument::load(const QString &path)
 {
-    m_image.allocate();
+    allocate();
     // A library that cannot be used throws before a byte is read.
     const TamaroLoadStatus status = m_library.LoadVbRom(path, m_image);
     m_loaded = status == LoadOk;
@@ -30,9 +30,18 @@ void HeaderDocument::close()
 {
     m_loaded = false;
     m_path.clear();
-    // The next load allocates the buffer again.
-    m_image.release();
     m_stored = RomHeader();
+}
+
+void HeaderDocument::allocate()
+{
+    m_image.allocate();
+}
+
+void HeaderDocument::release()
+{
+    close();
+    m_image.release();
 }
 
 HeaderDocument::Fields HeaderDocument::fields() const

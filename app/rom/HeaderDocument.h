@@ -67,8 +67,13 @@ public:
     // path; on any other status it holds no image. Throws RomLibraryError when
     // the library cannot be used, leaving the document as it was.
     TamaroLoadStatus load(const QString &path);
-    // Forgets the image and gives back its buffer.
+    // Forgets the image; the buffer stays for the next load.
     void close();
+    // Takes the image buffer (RomImage::RomCapacity bytes) once; load() takes it
+    // when it has not been taken yet.
+    void allocate();
+    // Forgets the image and gives back its buffer.
+    void release();
 
     bool isLoaded() const { return m_loaded; }
     // The file the image was loaded from or last saved to.

@@ -212,3 +212,19 @@ TEST(KanaConversion, EveryFullWidthKanaWithAHalfWidthFormHasOne)
             EXPECT_TRUE(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) << int(ch);
     }
 }
+
+TEST_F(HeaderDocumentTest, CloseKeepsTheBufferAndReleaseGivesItBack)
+{
+    document.allocate();
+    const uint8_t *buffer = document.image().bytes.get();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(document.load(write(QStringLiteral("game.vb"), makeImage())), LoadOk);
+    document.close();
+    EXPECT_FALSE(document.isLoaded());
+    EXPECT_EQ(document.image().bytes.get(), buffer) << "one buffer for the whole run";
+    ASSERT_EQ(document.load(write(QStringLiteral("game.vb"), makeImage())), LoadOk);
+    EXPECT_EQ(document.image().bytes.get(), buffer);
+    document.release();
+    EXPECT_FALSE(document.isLoaded());
+    EXPECT_FALSE(document.image().isAllocated());
+}
