@@ -648,7 +648,7 @@ void frmMain::OpenRom(const QString &path)
     txtRomId->setText(fields.romId);
     cmbVersion->setCurrentIndex(fields.version);
 
-    m_unedited = m_document.toHeader(shownFields());
+    m_document.setShownFields(shownFields());
 
     setFittedText(lblMbit, romSizeText(m_document.image().length));
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
@@ -788,10 +788,8 @@ bool frmMain::isModified() const
     if (!m_document.isLoaded())
         return false;
     // An edit is what the user changed: codes the window put into upper case
-    // as it showed them are not one until the user changes something else.
-    // Both comparisons are of the bytes the fields would write.
-    const HeaderDocument::Fields shown = shownFields();
-    return m_document.isModified(shown) && m_document.toHeader(shown) != m_unedited;
+    // as it showed them are not one.
+    return m_document.isModified(shownFields());
 }
 
 bool frmMain::discardChangesAllowed()
@@ -861,7 +859,6 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
-    m_unedited = m_document.toHeader(shownFields());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
     return true;

@@ -16,6 +16,7 @@ TamaroLoadStatus HeaderDocument::load(const QString &path)
     // A library that cannot be used throws before a byte is read.
     const TamaroLoadStatus status = m_library.LoadVbRom(path, m_image);
     m_loaded = status == LoadOk;
+    m_shown.reset();
     if (!m_loaded) {
         m_path.clear();
         m_stored = RomHeader();
@@ -31,6 +32,7 @@ void HeaderDocument::close()
     m_loaded = false;
     m_path.clear();
     m_stored = RomHeader();
+    m_shown.reset();
 }
 
 void HeaderDocument::allocate()
@@ -72,7 +74,14 @@ bool HeaderDocument::isModified(const Fields &edited) const
     if (!m_loaded)
         return false;
     const auto header = toHeader(edited);
-    return !header || !(*header == m_stored);
+    if (!header)
+        return true;
+    return !(*header == m_stored) && !(m_shown && *header == *m_shown);
+}
+
+void HeaderDocument::setShownFields(const Fields &shown)
+{
+    m_shown = toHeader(shown);
 }
 
 HeaderDocument::EditStatus HeaderDocument::apply(const Fields &edited)
@@ -102,6 +111,7 @@ TamaroSaveStatus HeaderDocument::save(const QString &path)
     if (status == SaveOk) {
         m_path = path;
         m_stored = RomHeader::read(m_image);
+        m_shown.reset();
     }
     return status;
 }

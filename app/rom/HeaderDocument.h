@@ -86,6 +86,10 @@ public:
     // compared as the bytes they would write, so trailing spaces do not count.
     // Fields with a character that has no header byte always count as a change.
     bool isModified(const Fields &edited) const;
+    // The fields as a window first shows them, when that differs from the
+    // header (the code boxes show codes in upper case): until the next load or
+    // save, they count as unchanged too.
+    void setShownFields(const Fields &shown);
 
     // The header the fields would write, or nothing when a character has no byte.
     std::optional<RomHeader> toHeader(const Fields &edited) const;
@@ -124,6 +128,8 @@ private:
     bool m_loaded = false;
     // The header as loaded or last saved.
     RomHeader m_stored;
+    // The header the fields first shown would write.
+    std::optional<RomHeader> m_shown;
 };
 
 #endif

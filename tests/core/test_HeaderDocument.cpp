@@ -228,3 +228,22 @@ TEST_F(HeaderDocumentTest, CloseKeepsTheBufferAndReleaseGivesItBack)
     EXPECT_FALSE(document.isLoaded());
     EXPECT_FALSE(document.image().isAllocated());
 }
+
+TEST_F(HeaderDocumentTest, FieldsAsFirstShownCountAsUnchanged)
+{
+    QByteArray image = makeImage();
+    image.replace(image.size() - RomHeader::OffsetFromEnd + RomHeader::ManufacturerIdOffset, 2, "eb");
+    ASSERT_EQ(document.load(write(QStringLiteral("game.vb"), image)), LoadOk);
+    HeaderDocument::Fields shown = document.fields();
+    shown.manufacturerId = QStringLiteral("EB"); // as the code box shows it
+    EXPECT_TRUE(document.isModified(shown));
+    document.setShownFields(shown);
+    EXPECT_FALSE(document.isModified(shown));
+    EXPECT_FALSE(document.isModified(document.fields())) << "the header as loaded is unchanged too";
+    shown.version = 9;
+    EXPECT_TRUE(document.isModified(shown));
+    // A new load forgets what was shown of the last one.
+    ASSERT_EQ(document.load(write(QStringLiteral("game.vb"), image)), LoadOk);
+    shown.version = 3;
+    EXPECT_TRUE(document.isModified(shown));
+}
