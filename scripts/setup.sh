@@ -13,6 +13,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   xvfb xauth
   fonts-ipafont-gothic fontconfig
+  libssl-dev zlib1g-dev
 )
 
 missing=()

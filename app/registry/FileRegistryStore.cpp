@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A store file larger than this is not read (and so never overwritten).
-constexpr int64_t MaxFileSize = 64 * 1024 * 1024;
 
 const int usersRoot = 3; // HKEY_USERS
 const char *const shellFolderNames[] = {
@@ -74,7 +72,8 @@ private:
     int m_fd;
 };
 
-bool readAll(int fd, QByteArray &out, int64_t expected)
+// Reads the whole file; false when it cannot be read or holds more than limit bytes.
+bool readAll(int fd, QByteArray &out, int64_t expected, int64_t limit)
 {
     out.clear();
     out.reserve(static_cast<qsizetype>(expected));
@@ -87,7 +86,7 @@ bool readAll(int fd, QByteArray &out, int64_t expected)
             return false;
         if (got == 0)
             return true;
-        if (out.size() + got > MaxFileSize)
+        if (out.size() + got > limit)
             return false;
         out.append(buffer, got);
     }
@@ -109,10 +108,51 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
+// The folder part of a file path: "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// Turns path into the file it names, following symbolic links (a relative link
+// counts from its own folder): an existing file that is no link, or the name a
+// dangling link gives. False with errno set when the links cannot be read or go
+// round in a circle.
+bool followLinks(QByteArray &path)
+{
+    constexpr int MaxLinks = 40; // as many as the kernel follows in one path
+    for (int followed = 0; followed < MaxLinks; ++followed) {
+        struct stat status{};
+        if (::lstat(path.constData(), &status) != 0)
+            return errno == ENOENT; // nothing there: the name to create
+        if (!S_ISLNK(status.st_mode))
+            return true;
+        QByteArray target(std::max<qsizetype>(status.st_size, 255) + 1, Qt::Uninitialized);
+        ssize_t length;
+        while ((length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size())))
+               >= target.size())
+            target.resize(target.size() * 2);
+        if (length <= 0) {
+            if (length == 0)
+                errno = ENOENT;
+            return false;
+        }
+        target.truncate(length);
+        if (!target.startsWith('/') && path.contains('/'))
+            target.prepend(folderOf(path) + '/');
+        path = target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 } // namespace
 
-FileRegistryStore::FileRegistryStore(QString path, QString fontFolder)
-    : m_path(std::move(path)), m_fontFolder(std::move(fontFolder))
+FileRegistryStore::FileRegistryStore(QString path, QString fontFolder, int64_t maxFileSize)
+    : m_path(std::move(path)), m_fontFolder(std::move(fontFolder)), m_maxFileSize(maxFileSize)
 {
 }
 
@@ -206,7 +246,7 @@ void FileRegistryStore::refresh()
     QByteArray text;
     QString error;
     RegistryTree tree;
-    if (status.st_size > MaxFileSize || !readAll(file.get(), text, status.st_size))
+    if (status.st_size > m_maxFileSize || !readAll(file.get(), text, status.st_size, m_maxFileSize))
         error = QStringLiteral("it is too large or cannot be read");
     else if (!RegistryTextFormat::parse(text, tree, &error) && error.isEmpty())
         error = QStringLiteral("it is not a registry file");
@@ -333,7 +373,15 @@ int32_t FileRegistryStore::modify(Change change)
 int32_t FileRegistryStore::writeFile()
 {
     const QByteArray text = RegistryTextFormat::write(m_tree);
-    const QByteArray nativePath = QFile::encodeName(m_path);
+    // A file the reader would not take is never written: the change is refused
+    // and the file stays as it was.
+    if (text.size() > m_maxFileSize)
+        return RegResult::QuotaLimit;
+    // A store file that is a symbolic link stays one: the change replaces the
+    // file the link names, by a temporary file in that file's folder.
+    QByteArray nativePath = QFile::encodeName(m_path);
+    if (!followLinks(nativePath))
+        return resultFromErrno(errno);
     QByteArray temporary = nativePath + ".XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!file.valid())
@@ -350,8 +398,7 @@ int32_t FileRegistryStore::writeFile()
         return resultFromErrno(error);
     }
     // The rename itself reaches the disk with the folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).absolutePath());
-    Descriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor directory(::open(folderOf(nativePath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid())
         ::fsync(directory.get());
 

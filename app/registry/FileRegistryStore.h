@@ -8,9 +8,16 @@
 // so programs running at the same time never lose each other's changes. Reads
 // use the last version read while the file is unchanged on disk.
 //
+// A store file that is a symbolic link stays one: a change replaces the file the
+// link names (through any chain of links; a dangling link's file is created where
+// the link names it), and the lock file stays beside the store path.
+//
 // A file that cannot be read as a registry is never overwritten: reads find no
 // keys, and every change fails with RegResult::BadDb until the user mends or
 // removes the file.
+//
+// The file never grows beyond what is read (MaxFileSize, 64 MiB): a change that
+// would make it larger fails with RegResult::QuotaLimit before anything is written.
 //
 // Like a Windows compatibility layer, the store answers the shell's "Fonts"
 // folder: while the file holds no such value, the value "Fonts" of
@@ -35,9 +42,13 @@ struct stat;
 class FileRegistryStore : public RegistryStore
 {
 public:
+    // The largest store file that is read; a larger one counts as damaged.
+    static constexpr int64_t MaxFileSize = 64 * 1024 * 1024;
+
     // path: the store file. fontFolder: what the "Fonts" shell folder reads as
-    // while the file has no such value; empty for no answer.
-    FileRegistryStore(QString path, QString fontFolder);
+    // while the file has no such value; empty for no answer. maxFileSize: the
+    // largest file read, MaxFileSize unless a test needs a smaller one.
+    FileRegistryStore(QString path, QString fontFolder, int64_t maxFileSize = MaxFileSize);
     ~FileRegistryStore() override;
 
     // "<configuration folder>/Tamaro Utils/registry"; empty when there is no such folder.
@@ -99,6 +110,7 @@ private:
     mutable std::mutex m_mutex;
     const QString m_path;
     const QString m_fontFolder;
+    const int64_t m_maxFileSize;
     RegistryTree m_tree;
     bool m_damaged = false;
     bool m_cached = false;

@@ -118,6 +118,7 @@ inline constexpr int32_t InvalidParameter = 87;   // ERROR_INVALID_PARAMETER: a 
 inline constexpr int32_t BadPathname = 161;       // ERROR_BAD_PATHNAME: an empty component inside a key path
 inline constexpr int32_t MoreData = 234;          // ERROR_MORE_DATA: the caller's buffer is too small
 inline constexpr int32_t NoMoreItems = 259;       // ERROR_NO_MORE_ITEMS: enumeration index past the end
+inline constexpr int32_t QuotaLimit = 613;        // ERROR_REGISTRY_QUOTA_LIMIT: the store would grow too large
 inline constexpr int32_t BadDb = 1009;            // ERROR_BADDB: the store file cannot be read as a registry
 inline constexpr int32_t CantWrite = 1013;        // ERROR_CANTWRITE: the store file could not be written
 inline constexpr int32_t KeyDeleted = 1018;       // ERROR_KEY_DELETED: the key of an open handle is gone

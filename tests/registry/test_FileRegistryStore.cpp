@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QStringList>
 
+#include <filesystem>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +89,60 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"Binary", signature + readable + QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)}),
     [](const ::testing::TestParamInfo<DamagedCase> &info) { return std::string(info.param.name); });
 
+TEST_F(RegistryTest, WriteBeyondTheSizeTheReaderTakesIsRefused)
+{
+    writeFile(signature + readable);
+    const QByteArray before = fileBytes();
+    cRegistry reg = registry(HKEY_USERS, "Tamaro", "blob");
+    reg.setValueType(REG_BINARY);
+    // Written as "hex:" with three characters a byte: a little over 64 MiB of text.
+    const QByteArray blob(FileRegistryStore::MaxFileSize / 3 + 1, 'x');
+    const auto error = raisedBy([&] { reg.setValue(RegistryData(blob)); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number(), -2147194455);
+    EXPECT_TRUE(error->description().startsWith(qs("Failed to set registry value Key: '-2147483645',Section: "
+                                                   "'Tamaro',Key: 'blob' to value: '")));
+
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(m_store->isDamaged());
+    EXPECT_EQ(registry(HKEY_USERS, "Tamaro", "kept").Value(), RegistryData(qs("old")));
+    EXPECT_FALSE(stored(HKEY_USERS, "Tamaro", "blob"));
+}
+
+TEST_F(RegistryTest, StoreFileGrowsToExactlyTheSizeTheReaderTakes)
+{
+    seed(HKEY_CURRENT_USER, "Software\\Tamaro", "v", REG_SZ, sz(""));
+    const qint64 base = fileBytes().size();
+    // Each byte of this text is one byte of the file.
+    const auto text = [](qint64 length) { return QByteArray(length, 'a') + '\0'; };
+    const qint64 limit = base + 100;
+    m_store = std::make_shared<FileRegistryStore>(m_path, FontFolder, limit);
+
+    seed(HKEY_CURRENT_USER, "Software\\Tamaro", "v", REG_SZ, text(100));
+    EXPECT_EQ(fileBytes().size(), limit);
+    const QByteArray atLimit = fileBytes();
+    FileRegistryStore reader(m_path, QString(), limit);
+    EXPECT_FALSE(reader.isDamaged()) << "a file of exactly the limit is read";
+
+    // One byte more, by any change, is refused before the file is touched.
+    cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+    reg.setValueType(REG_SZ);
+    const auto grown = raisedBy([&] { reg.setValue(QString(101, QLatin1Char('a'))); });
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->number(), -2147194455);
+    reg.setValueKey(qs("w"));
+    EXPECT_TRUE(raisedBy([&] { reg.setValue(QString()); }));
+    EXPECT_TRUE(raisedBy([&] { registry(HKEY_CURRENT_USER, "Software\\Tamaro\\Sub").CreateKey(); }));
+    EXPECT_EQ(fileBytes(), atLimit);
+    EXPECT_EQ(stored(HKEY_CURRENT_USER, "Software\\Tamaro", "v"), (StoredValue{REG_SZ, text(100)}));
+    EXPECT_FALSE(registry(HKEY_CURRENT_USER, "Software\\Tamaro\\Sub").KeyExists());
+
+    // A change that shrinks the file still goes through.
+    reg.setValueKey(qs("v"));
+    reg.setValue(qs("short"));
+    EXPECT_EQ(fileBytes().size(), base + 5);
+}
+
 TEST_F(RegistryTest, StoreThatIsNoFileIsLeftAlone)
 {
     QDir().mkpath(m_path); // a folder where the file should be
@@ -96,6 +152,103 @@ TEST_F(RegistryTest, StoreThatIsNoFileIsLeftAlone)
     reg.setValueType(REG_DWORD);
     EXPECT_TRUE(raisedBy([&] { reg.setValue(int32_t(1)); }));
     EXPECT_TRUE(QFileInfo(m_path).isDir());
+}
+
+// The store file as a symbolic link to a file elsewhere, through one link or two.
+struct LinkCase
+{
+    const char *name;
+    bool relative;     // the links name their targets relative to their own folder
+    bool chain;        // the store path links to a second link, which names the file
+    bool targetExists; // false: the link dangles, and the write creates the file it names
+};
+
+class LinkedStore : public RegistryTest, public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(LinkedStore, WriteGoesToTheFileTheLinkNames)
+{
+    namespace fs = std::filesystem;
+    const LinkCase &link = GetParam();
+    const fs::path folder = QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString();
+    const fs::path elsewhere = QFile::encodeName(m_dir.filePath(qs("Elsewhere"))).toStdString();
+    const fs::path target = elsewhere / "real registry";
+    const fs::path middle = folder / "middle";
+    fs::create_directories(folder);
+    fs::create_directories(elsewhere);
+    if (link.targetExists) {
+        QFile file(QString::fromStdString(target.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(signature + "[HKEY_CURRENT_USER\\Software\\Tamaro]\n\"kept\"=sz:\"old\"\n");
+    }
+    const fs::path toTarget = link.relative ? fs::path("../Elsewhere/real registry") : target;
+    const fs::path storeLink = link.chain ? fs::path("middle") : toTarget;
+    if (link.chain)
+        fs::create_symlink(toTarget, middle);
+    fs::create_symlink(storeLink, m_path.toStdString());
+
+    cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+    reg.setValueType(REG_SZ);
+    reg.setValue(qs("first"));
+    reg.setValue(qs("new"));
+
+    EXPECT_TRUE(fs::is_symlink(m_path.toStdString()));
+    EXPECT_EQ(fs::read_symlink(m_path.toStdString()).string(), storeLink.string());
+    if (link.chain) {
+        EXPECT_TRUE(fs::is_symlink(middle));
+        EXPECT_EQ(fs::read_symlink(middle).string(), toTarget.string());
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+
+    // The file itself and the link both read the change; what was there stays.
+    for (const QString &path : {QString::fromStdString(target.string()), m_path}) {
+        SCOPED_TRACE(path.toStdString());
+        cRegistry fresh(std::make_shared<FileRegistryStore>(path, QString()));
+        fresh.setClassKey(HKEY_CURRENT_USER);
+        fresh.setSectionKey(qs("Software\\Tamaro"));
+        fresh.setValueKey(qs("v"));
+        EXPECT_EQ(fresh.Value(), RegistryData(qs("new")));
+        fresh.setValueKey(qs("kept"));
+        EXPECT_EQ(fresh.Value(), link.targetExists ? RegistryData(qs("old")) : RegistryData());
+    }
+
+    // No temporary file is left; the lock stays beside the store path.
+    EXPECT_EQ(QDir(QString::fromStdString(elsewhere.string())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{qs("real registry")});
+    QStringList besideStore{qs("registry"), qs("registry.lock")};
+    if (link.chain)
+        besideStore.prepend(qs("middle"));
+    EXPECT_EQ(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              besideStore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedStore,
+                         ::testing::Values(LinkCase{"Absolute", false, false, true},
+                                           LinkCase{"Relative", true, false, true},
+                                           LinkCase{"ChainOfTwo", true, true, true},
+                                           LinkCase{"DanglingAbsolute", false, false, false},
+                                           LinkCase{"DanglingChain", true, true, false}),
+                         [](const ::testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+TEST_F(RegistryTest, LinkToNoPossibleFileIsLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString();
+    fs::create_directories(folder);
+    const fs::path gone = QFile::encodeName(m_dir.filePath(qs("Gone/registry"))).toStdString();
+    for (const fs::path &linked : {gone, fs::path("registry")}) { // a missing folder, a link to itself
+        SCOPED_TRACE(linked.string());
+        fs::remove(m_path.toStdString());
+        fs::create_symlink(linked, m_path.toStdString());
+        cRegistry reg = registry(HKEY_CURRENT_USER, "Software\\Tamaro", "v");
+        reg.setValueType(REG_SZ);
+        EXPECT_TRUE(raisedBy([&] { reg.setValue(qs("new")); }));
+        EXPECT_EQ(fs::read_symlink(m_path.toStdString()).string(), linked.string());
+        EXPECT_FALSE(fs::exists(gone.parent_path()));
+        EXPECT_EQ(QDir(QString::fromStdString(folder.string())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{qs("registry"), qs("registry.lock")}));
+    }
 }
 
 TEST_F(RegistryTest, ReadingCreatesNothingAndTheFirstWriteCreatesTheFolder)
