@@ -3,6 +3,8 @@
 #include "HeaderCharset.h"
 #include "RomLibrary.h"
 
+#include <cstring>
+
 HeaderDocument::HeaderDocument(RomLibrary &library)
     : m_library(library)
 {
@@ -71,6 +73,17 @@ HeaderDocument::EditStatus HeaderDocument::apply(const Fields &edited)
     if (!m_loaded || !header->write(m_image))
         return EditStatus::NoImage;
     return EditStatus::Ok;
+}
+
+bool HeaderDocument::replaceImage(QByteArrayView bytes)
+{
+    if (!m_loaded || bytes.size() > RomImage::RomCapacity || !RomHeader::fits(int32_t(bytes.size())))
+        return false;
+    // The bytes may be a part of the image itself.
+    std::memmove(m_image.bytes.get(), bytes.data(), std::size_t(bytes.size()));
+    m_image.length = int32_t(bytes.size());
+    m_stored = RomHeader::read(m_image);
+    return true;
 }
 
 TamaroSaveStatus HeaderDocument::save(const QString &path)

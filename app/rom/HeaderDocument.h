@@ -14,6 +14,7 @@
 #include "Tamaro.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <cstdint>
@@ -85,6 +86,12 @@ public:
     std::optional<RomHeader> toHeader(const Fields &edited) const;
     // Writes the fields into the image's header (not yet to its file).
     EditStatus apply(const Fields &edited);
+    // Replaces the whole image in memory (not yet its file) with bytes, as a
+    // resize does; the header read from the new bytes becomes the one
+    // isModified compares with. Returns false, changing nothing, when no image
+    // is loaded or the bytes are too short for a header or longer than
+    // RomImage::RomCapacity.
+    bool replaceImage(QByteArrayView bytes);
     // Writes the image to path. On SaveOk path becomes the document's path and
     // the header saved becomes the one isModified compares with. Throws
     // RomLibraryError when the library cannot be used.

@@ -101,6 +101,29 @@ TEST_F(HeaderDocumentTest, FieldsWithoutBytesOrWithoutImageWriteNothing)
               before);
 }
 
+TEST_F(HeaderDocumentTest, ReplaceImageResizesInMemoryAndRefusesWhatCannotBeAnImage)
+{
+    const QByteArray original = makeImage();
+    EXPECT_FALSE(document.replaceImage(original)) << "no image loaded";
+    const QString path = write(QStringLiteral("game.vb"), original);
+    ASSERT_EQ(document.load(path), LoadOk);
+    const auto image = [this] {
+        return QByteArray(reinterpret_cast<const char *>(document.image().bytes.get()), document.image().length);
+    };
+
+    EXPECT_FALSE(document.replaceImage(QByteArray(RomHeader::OffsetFromEnd, 'x')));
+    EXPECT_FALSE(document.replaceImage(QByteArray(RomImage::RomCapacity + 1, 'x')));
+    EXPECT_EQ(image(), original);
+
+    // A part of the image itself: its last 600 bytes, header included.
+    const QByteArray tail = original.right(600);
+    ASSERT_TRUE(document.replaceImage(QByteArrayView(document.image().bytes.get() + original.size() - 600, 600)));
+    EXPECT_EQ(image(), tail);
+    EXPECT_EQ(document.fields().title, QStringLiteral("GAME"));
+    ASSERT_EQ(document.save(path), SaveOk);
+    EXPECT_EQ(read(path), tail);
+}
+
 TEST_F(HeaderDocumentTest, FailedLoadLeavesNoImageAndNamesItsStatus)
 {
     const QString path = write(QStringLiteral("game.vb"), makeImage());

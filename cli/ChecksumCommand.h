@@ -1,0 +1,18 @@
+// tamaro checksum: the two identification checksums of each image.
+#ifndef CHECKSUMCOMMAND_H
+#define CHECKSUMCOMMAND_H
+
+#include "Command.h"
+
+class ChecksumCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("checksum"); }
+    QString summary() const override;
+    QString details() const override;
+    void addOptions(QCommandLineParser &) override {}
+    bool prepare(const QCommandLineParser &, const QStringList &, QString *) override { return true; }
+    int run(const QStringList &files, CommandContext &context) override;
+};
+
+#endif

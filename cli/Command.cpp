@@ -1,0 +1,98 @@
+#include "Command.h"
+
+#include "HeaderDocument.h"
+#include "Output.h"
+#include "RomLibrary.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The names of the library's statuses, as the JSON "error" object gives them.
+QString loadStatusName(TamaroLoadStatus status)
+{
+    switch (status) {
+    case LoadOpenFailed: return QStringLiteral("LoadOpenFailed");
+    case LoadEmpty: return QStringLiteral("LoadEmpty");
+    case LoadTooSmall: return QStringLiteral("LoadTooSmall");
+    case LoadReadFailed: return QStringLiteral("LoadReadFailed");
+    case LoadBadReserved: return QStringLiteral("LoadBadReserved");
+    default: return QStringLiteral("Load") + QString::number(status);
+    }
+}
+
+// The window's text for a failed load, and what lies at the path where the
+// window's text alone would mislead ("File does not exist." for a folder).
+QString loadProblem(const QString &path, TamaroLoadStatus status)
+{
+    QString text = HeaderDocument::loadMessage(status).text;
+    const QFileInfo info(path);
+    if (status == LoadOpenFailed || status == LoadEmpty || status == LoadReadFailed) {
+        if (info.isDir())
+            text += QStringLiteral(" (it is a folder)");
+        else if (info.exists() && !info.isFile())
+            text += QStringLiteral(" (it is not a regular file)");
+        else if (info.isFile() && info.size() == 0)
+            text += QStringLiteral(" (the file is empty)");
+        else if (info.isFile() && !info.isReadable())
+            text += QStringLiteral(" (permission denied)");
+        else if (info.isFile() && info.size() > RomImage::RomCapacity)
+            text += QStringLiteral(" (longer than %1 bytes)").arg(RomImage::RomCapacity);
+    }
+    return text;
+}
+
+} // namespace
+
+bool Command::load(const QString &path, CommandContext &context)
+{
+    TamaroLoadStatus status;
+    try {
+        status = context.document.load(path);
+    } catch (const RomLibraryError &error) {
+        const QString text = QString::fromUtf8(error.what());
+        context.output.problem(path, text);
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("LibraryError"), text);
+        return false;
+    }
+    if (status == LoadOk)
+        return true;
+    const QString text = loadProblem(path, status);
+    context.output.problem(path, text);
+    if (context.output.isJson())
+        context.output.addError(path, loadStatusName(status), text);
+    return false;
+}
+
+bool Command::save(const QString &path, CommandContext &context)
+{
+    TamaroSaveStatus status;
+    try {
+        status = context.document.save(path);
+    } catch (const RomLibraryError &error) {
+        context.output.problem(path, QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (status == SaveOk)
+        return true;
+    context.output.problem(path, HeaderDocument::saveMessage(status).text);
+    return false;
+}
+
+bool Command::saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+                          CommandContext &context)
+{
+    const int32_t before = context.document.image().length;
+    if (bytes.size() != before) {
+        if (!context.document.replaceImage(bytes)) {
+            context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
+            return false;
+        }
+        context.output.write((prefixed ? path + QStringLiteral(": ") : QString())
+                             + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size()));
+    }
+    if (target.dryRun || (bytes.size() == before && target.outputPath.isEmpty()))
+        return true;
+    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+}

@@ -1,0 +1,75 @@
+// One subcommand of the tamaro program: its options, its check of them, and
+// its work over the images named on the command line.
+#ifndef COMMAND_H
+#define COMMAND_H
+
+#include <QString>
+#include <QStringList>
+
+class HeaderDocument;
+class Output;
+class QCommandLineParser;
+
+// The program's exit statuses.
+enum ExitStatus : int
+{
+    ExitOk = 0,         // every file was handled
+    ExitFileFailed = 1, // at least one file failed; the others were handled
+    ExitUsage = 2,      // the command line was wrong; nothing was done
+    ExitWarnings = 3,   // lint with -Werror found warnings
+};
+
+// What a command works with: the one document (and its image buffer) every
+// file of the run is loaded into, and the output.
+struct CommandContext
+{
+    HeaderDocument &document;
+    Output &output;
+};
+
+class Command
+{
+public:
+    virtual ~Command() = default;
+
+    // The word that selects the command: "info".
+    virtual QString name() const = 0;
+    // One line for the program's list of commands.
+    virtual QString summary() const = 0;
+    // What follows the options in the usage line: "ROM...".
+    virtual QString arguments() const { return QStringLiteral("ROM..."); }
+    // More text for the command's --help, after its options.
+    virtual QString details() const { return {}; }
+
+    virtual void addOptions(QCommandLineParser &parser) = 0;
+    // Reads the parsed options and checks them and the file count before any
+    // file is touched. On a usage error returns false with *error set to one
+    // line naming what is wrong.
+    virtual bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error) = 0;
+    // Handles each file in turn; a file that fails does not stop the others.
+    // Returns the exit status.
+    virtual int run(const QStringList &files, CommandContext &context) = 0;
+
+protected:
+    // Loads path into the document. On failure reports the problem (and, in
+    // JSON, an object with its error) and returns false.
+    static bool load(const QString &path, CommandContext &context);
+    // Saves the document's image to path through the library's atomic save.
+    // On failure reports the problem and returns false.
+    static bool save(const QString &path, CommandContext &context);
+
+    // Where pad and trim put their result, and whether they write at all.
+    struct ResizeTarget
+    {
+        QString outputPath; // empty: the image's own file
+        bool dryRun = false;
+    };
+    // Replaces the loaded image of path with bytes and prints
+    // "size: OLD -> NEW" (after "FILE: " when prefixed); then, unless a dry
+    // run, saves it. An image that keeps its size is written only to an
+    // output path. On failure reports the problem and returns false.
+    static bool saveResized(const QString &path, const QByteArray &bytes, const ResizeTarget &target, bool prefixed,
+                            CommandContext &context);
+};
+
+#endif

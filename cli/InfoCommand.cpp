@@ -1,0 +1,184 @@
+#include "InfoCommand.h"
+
+#include "HeaderCharset.h"
+#include "HeaderDocument.h"
+#include "HeaderText.h"
+#include "ManufacturerTable.h"
+#include "RomDigests.h"
+#include "RomMirror.h"
+#include "Output.h"
+#include "RomLibrary.h"
+#include "RomSizeText.h"
+#include "TitleToRomaji.h"
+
+#include <QCommandLineParser>
+#include <QJsonValue>
+
+namespace {
+
+const QString jsonOption = QStringLiteral("json");
+const QString hashOption = QStringLiteral("hash");
+const QString datOption = QStringLiteral("dat");
+
+QString hex(QByteArrayView bytes, char separator = '\0')
+{
+    return QString::fromLatin1(bytes.toByteArray().toHex(separator));
+}
+
+} // namespace
+
+QString InfoCommand::summary() const
+{
+    return QStringLiteral("Shows the size, header, checksums and mirroring of each image.");
+}
+
+QString InfoCommand::details() const
+{
+    return QStringLiteral("Text output is one \"field: value\" line each, a blank line between images.\n"
+                          "--json prints one JSON array with an object per image; the README lists its fields.\n");
+}
+
+void InfoCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    parser.addOption({hashOption, QStringLiteral("Adds the CRC32, MD5, SHA-1 and SHA-256 of each file.")});
+    parser.addOption({datOption, QStringLiteral("Names the entry of a Logiqx XML DAT file whose size and hashes match."),
+                      QStringLiteral("FILE")});
+}
+
+bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
+{
+    m_json = parser.isSet(jsonOption);
+    m_hash = parser.isSet(hashOption);
+    m_dat.reset();
+    if (parser.isSet(datOption)) {
+        const QString path = parser.value(datOption);
+        QString problem;
+        m_dat = DatFile::read(path, &problem);
+        if (!m_dat) {
+            *error = QStringLiteral("--dat: %1: %2").arg(path, problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject InfoCommand::describe(CommandContext &context) const
+{
+    HeaderDocument &document = context.document;
+    const RomImage &image = document.image();
+    const int32_t offset = image.length - RomHeader::OffsetFromEnd;
+    const QByteArrayView header(image.bytes.get() + offset, RomHeader::Size);
+    const QByteArrayView title = header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength);
+    const HeaderDocument::Fields fields = document.fields();
+    const int row = ManufacturerTable::find(fields.manufacturerId);
+
+    QJsonObject facts;
+    facts.insert(QStringLiteral("path"), document.path());
+    facts.insert(QStringLiteral("size"), image.length);
+    facts.insert(QStringLiteral("size_text"), romSizeText(image.length));
+    facts.insert(QStringLiteral("header_offset"), offset);
+    facts.insert(QStringLiteral("title"), fields.title);
+    facts.insert(QStringLiteral("title_hex"), hex(title));
+    facts.insert(QStringLiteral("title_romaji"), titleToRomajiText(fields.title));
+    facts.insert(QStringLiteral("maker"), fields.manufacturerId);
+    facts.insert(QStringLiteral("maker_name"),
+                 row < 0 ? QJsonValue() : QJsonValue(ManufacturerTable::rows()[row].name.trimmed().toString()));
+    facts.insert(QStringLiteral("rom_id"), fields.romId);
+    facts.insert(QStringLiteral("version"), fields.version);
+    facts.insert(QStringLiteral("version_text"), HeaderDocument::versionText(fields.version));
+    facts.insert(QStringLiteral("reserved_byte"), uint8_t(header[RomHeader::ReservedOffset + RomHeader::ReservedLength - 1]));
+    facts.insert(QStringLiteral("checksum_with_header"),
+                 QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithHeader)));
+    facts.insert(QStringLiteral("checksum_without_header"),
+                 QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithoutHeader)));
+    const QByteArrayView bytes(image.bytes.get(), image.length);
+    const qint64 part = RomMirror::smallestPart(bytes);
+    facts.insert(QStringLiteral("mirror_part"), part);
+    facts.insert(QStringLiteral("mirror_copies"), part > 0 ? image.length / part : 0);
+
+    if (m_hash || m_dat) {
+        const RomDigests digests = RomDigests::compute(bytes);
+        if (m_hash) {
+            facts.insert(QStringLiteral("crc32"), QString::fromLatin1(digests.crc32));
+            facts.insert(QStringLiteral("md5"), QString::fromLatin1(digests.md5));
+            facts.insert(QStringLiteral("sha1"), QString::fromLatin1(digests.sha1));
+            facts.insert(QStringLiteral("sha256"), QString::fromLatin1(digests.sha256));
+        }
+        if (m_dat) {
+            const DatFile::Entry *entry = m_dat->find(image.length, digests);
+            facts.insert(QStringLiteral("dat_match"),
+                         entry ? QJsonValue(QJsonObject{{QStringLiteral("game"), entry->game},
+                                                        {QStringLiteral("rom"), entry->rom}})
+                               : QJsonValue());
+        }
+    }
+    return facts;
+}
+
+QString InfoCommand::text(const QJsonObject &facts)
+{
+    const auto field = [&facts](const char *name) { return facts.value(QLatin1String(name)); };
+    const auto line = [](const char *label, const QString &value) {
+        return QLatin1String(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
+    };
+    const int offset = field("header_offset").toInt();
+    const QString maker = field("maker_name").isNull() ? QStringLiteral("(unknown)") : field("maker_name").toString();
+    QString text = line("file", field("path").toString())
+                   + line("size", field("size_text").toString())
+                   + line("header offset", QStringLiteral("0x%1 (%2)").arg(QString::number(offset, 16).toUpper()).arg(offset))
+                   + line("title", quotedHeaderText(field("title").toString()))
+                   + line("title bytes", hex(QByteArray::fromHex(field("title_hex").toString().toLatin1()), ' '))
+                   + line("title romaji", field("title_romaji").toString())
+                   + line("maker", quotedHeaderText(field("maker").toString()) + QLatin1Char(' ') + maker)
+                   + line("rom id", quotedHeaderText(field("rom_id").toString()))
+                   + line("version", QStringLiteral("%1 (%2)").arg(field("version").toInt()).arg(field("version_text").toString()))
+                   + line("reserved byte", QStringLiteral("0x%1").arg(field("reserved_byte").toInt(), 2, 16, QLatin1Char('0')))
+                   + line("checksum with header", field("checksum_with_header").toString())
+                   + line("checksum without header", field("checksum_without_header").toString());
+    const qint64 copies = field("mirror_copies").toInteger();
+    text += line("mirroring", copies > 1 ? QStringLiteral("%1 copies of %2 bytes").arg(copies).arg(field("mirror_part").toInteger())
+                                         : QStringLiteral("none"));
+    for (const char *hash : {"crc32", "md5", "sha1", "sha256"}) {
+        if (facts.contains(QLatin1String(hash)))
+            text += line(hash, field(hash).toString());
+    }
+    if (facts.contains(QLatin1String("dat_match"))) {
+        const QJsonValue match = field("dat_match");
+        text += line("dat", match.isNull() ? QStringLiteral("no entry matches")
+                                           : QStringLiteral("%1 (%2)").arg(match[u"game"].toString(), match[u"rom"].toString()));
+    }
+    return text;
+}
+
+int InfoCommand::run(const QStringList &files, CommandContext &context)
+{
+    Output &output = context.output;
+    output.setJson(m_json);
+    int status = ExitOk;
+    bool first = true;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        output.progress().step(i, files[i]);
+        if (!load(files[i], context)) {
+            status = ExitFileFailed;
+            continue;
+        }
+        QJsonObject facts;
+        try {
+            facts = describe(context);
+        } catch (const RomLibraryError &error) {
+            output.problem(files[i], QString::fromUtf8(error.what()));
+            if (m_json)
+                output.addError(files[i], QStringLiteral("LibraryError"), QString::fromUtf8(error.what()));
+            status = ExitFileFailed;
+            continue;
+        }
+        if (m_json) {
+            output.addObject(facts);
+        } else {
+            output.write((first ? QString() : QStringLiteral("\n")) + text(facts));
+            first = false;
+        }
+    }
+    return status;
+}

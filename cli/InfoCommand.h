@@ -1,0 +1,33 @@
+// tamaro info: everything about each image's header, as text or JSON.
+#ifndef INFOCOMMAND_H
+#define INFOCOMMAND_H
+
+#include "Command.h"
+
+#include "DatFile.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+class InfoCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("info"); }
+    QString summary() const override;
+    QString details() const override;
+    void addOptions(QCommandLineParser &parser) override;
+    bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error) override;
+    int run(const QStringList &files, CommandContext &context) override;
+
+private:
+    // The facts of the loaded image, with the JSON field names.
+    QJsonObject describe(CommandContext &context) const;
+    static QString text(const QJsonObject &facts);
+
+    bool m_json = false;
+    bool m_hash = false;
+    std::optional<DatFile> m_dat;
+};
+
+#endif

@@ -1,0 +1,108 @@
+#include "LintCommand.h"
+
+#include "HeaderDocument.h"
+#include "Output.h"
+#include "RomLint.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString jsonOption = QStringLiteral("json");
+const QString werrorOption = QStringLiteral("Werror");
+
+// The names of RomLint's warnings, each switched off by its -Wno-NAME option.
+const QStringList warningNames = {
+    QStringLiteral("size-not-power-of-two"), QStringLiteral("title-unprintable"), QStringLiteral("title-zero-padded"),
+    QStringLiteral("reserved-nonzero"),      QStringLiteral("unknown-maker"),     QStringLiteral("rom-id-format"),
+    QStringLiteral("reset-vector-erased"),
+};
+
+QString ignoreOption(const QString &name)
+{
+    return QStringLiteral("Wno-") + name;
+}
+
+} // namespace
+
+QString LintCommand::summary() const
+{
+    return QStringLiteral("Warns about what a build or a collection should fix in each image.");
+}
+
+QString LintCommand::details() const
+{
+    return QStringLiteral(
+        "One line per warning: \"FILE: warning: MESSAGE [NAME]\". The names:\n"
+        "  size-not-power-of-two  the image size is not a power of two\n"
+        "  title-unprintable      a title byte is neither printable ASCII nor\n"
+        "                         half-width katakana\n"
+        "  title-zero-padded      the title is padded with zero bytes, not spaces\n"
+        "  reserved-nonzero       the fifth reserved byte is not zero\n"
+        "  unknown-maker          the maker code is not in the manufacturer table\n"
+        "  rom-id-format          the ROM ID is not \"V\", two capital letters or\n"
+        "                         digits and a region letter\n"
+        "  reset-vector-erased    the last 16 bytes are all 0xFF or all 0x00, so the\n"
+        "                         image cannot start\n"
+        "-Wno-NAME switches a warning off. With -Werror the exit status is 3 when\n"
+        "there is a warning (1 still wins when a file failed).\n");
+}
+
+void LintCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    parser.addOption({werrorOption, QStringLiteral("Exits with status 3 when there is any warning (written -Werror).")});
+    for (const QString &name : warningNames) {
+        QCommandLineOption ignore(ignoreOption(name), QStringLiteral("Switches the warning %1 off.").arg(name));
+        ignore.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(ignore);
+    }
+}
+
+bool LintCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *)
+{
+    m_json = parser.isSet(jsonOption);
+    m_warningsAreErrors = parser.isSet(werrorOption);
+    m_ignored.clear();
+    for (const QString &name : warningNames) {
+        if (parser.isSet(ignoreOption(name)))
+            m_ignored.append(name);
+    }
+    return true;
+}
+
+int LintCommand::run(const QStringList &files, CommandContext &context)
+{
+    Output &output = context.output;
+    output.setJson(m_json);
+    bool failed = false;
+    bool warned = false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        output.progress().step(i, files[i]);
+        if (!load(files[i], context)) {
+            failed = true;
+            continue;
+        }
+        const RomImage &image = context.document.image();
+        QList<LintWarning> warnings = RomLint::check(QByteArrayView(image.bytes.get(), image.length));
+        warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });
+        warned = warned || !warnings.isEmpty();
+        if (m_json) {
+            QJsonArray list;
+            for (const LintWarning &warning : warnings)
+                list.append(QJsonObject{{QStringLiteral("name"), warning.name},
+                                        {QStringLiteral("message"), warning.message}});
+            output.addObject({{QStringLiteral("path"), files[i]}, {QStringLiteral("warnings"), list}});
+            continue;
+        }
+        QString text;
+        for (const LintWarning &warning : warnings)
+            text += QStringLiteral("%1: warning: %2 [%3]\n").arg(files[i], warning.message, warning.name);
+        output.write(text);
+    }
+    if (failed)
+        return ExitFileFailed;
+    return warned && m_warningsAreErrors ? ExitWarnings : ExitOk;
+}

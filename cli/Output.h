@@ -1,0 +1,61 @@
+// Where the tamaro program's results and messages go.
+//
+// Data goes to standard output: text as each command writes it, or one JSON
+// document (an array with one object per image) written at the end. Messages
+// go to standard error, one line each: "tamaro: FILE: problem". A progress
+// line may stand on standard error while a long batch runs; data and messages
+// clear it first, as standard output may be the same terminal.
+#ifndef OUTPUT_H
+#define OUTPUT_H
+
+#include "Progress.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QIODevice;
+
+class Output
+{
+public:
+    // The version of the JSON objects' fields, the "schema" member of each.
+    static constexpr int JsonSchema = 1;
+
+    // errIsTerminal: whether standard error is a terminal (only then is there
+    // a progress line); progressDelayMs: how long a batch runs before it shows.
+    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
+
+    void setJson(bool json) { m_json = json; }
+    bool isJson() const { return m_json; }
+
+    // Text data on standard output, in UTF-8.
+    void write(const QString &text);
+    // One image's JSON object; "schema" is added. Written by finish().
+    void addObject(QJsonObject object);
+    // The JSON object of an image that failed: its path and an "error" object
+    // with the status's name and its message.
+    void addError(const QString &path, const QString &status, const QString &message);
+
+    // "tamaro: FILE: problem" on standard error.
+    void problem(const QString &file, const QString &text);
+    // "tamaro: text" on standard error.
+    void message(const QString &text);
+
+    Progress &progress() { return m_progress; }
+
+    // Clears the progress line, writes the JSON document, if any, and flushes
+    // standard output. Returns false when any data could not be written (a
+    // full disk, a closed pipe).
+    bool finish();
+
+private:
+    QIODevice &m_out;
+    QIODevice &m_err;
+    Progress m_progress;
+    bool m_json = false;
+    bool m_writeFailed = false;
+    QJsonArray m_objects;
+};
+
+#endif

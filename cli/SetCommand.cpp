@@ -1,0 +1,181 @@
+#include "SetCommand.h"
+
+#include "HeaderCharset.h"
+#include "HeaderDocument.h"
+#include "HeaderText.h"
+#include "Output.h"
+#include "RomHeader.h"
+#include "TitleInput.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QString titleOption = QStringLiteral("title");
+const QString titleHexOption = QStringLiteral("title-hex");
+const QString makerOption = QStringLiteral("maker");
+const QString idOption = QStringLiteral("id");
+const QString versionOption = QStringLiteral("version");
+const QString outputOption = QStringLiteral("o");
+const QString dryRunOption = QStringLiteral("dry-run");
+
+// Up to 20 bytes as hexadecimal digits, two per byte.
+std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
+{
+    for (const QChar ch : text) {
+        if (!ch.isDigit() && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F')) {
+            *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
+            return std::nullopt;
+        }
+    }
+    if (text.size() % 2 != 0) {
+        *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits");
+        return std::nullopt;
+    }
+    if (text.size() > 2 * RomHeader::TitleLength) {
+        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(text.size() / 2).arg(RomHeader::TitleLength);
+        return std::nullopt;
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+} // namespace
+
+QString SetCommand::summary() const
+{
+    return QStringLiteral("Changes the title, maker code, ROM ID or version of each image.");
+}
+
+QString SetCommand::details() const
+{
+    return QStringLiteral(
+        "The title may be ASCII, half-width katakana, or full-width katakana and\n"
+        "hiragana, which become half-width katakana with separate sound marks\n"
+        "(\u30AC becomes \uFF76\uFF9E). It is padded with spaces to 20 bytes. The maker code (2\n"
+        "bytes) and ROM ID (4 bytes) are upper-cased. A character without a header\n"
+        "byte, or a field too long, is an error naming the character and its place,\n"
+        "and nothing is written.\n"
+        "Prints each field that changes as \"field: old -> new\" (with \"FILE: \" in\n"
+        "front when several images are given). An image whose fields do not change\n"
+        "is not written again, unless -o names a file.\n");
+}
+
+void SetCommand::addOptions(QCommandLineParser &parser)
+{
+    parser.addOption({titleOption, QStringLiteral("The title."), QStringLiteral("TEXT")});
+    parser.addOption({titleHexOption, QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits)."),
+                      QStringLiteral("HEX")});
+    parser.addOption({makerOption, QStringLiteral("The maker code, two characters."), QStringLiteral("XX")});
+    parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
+    parser.addOption({versionOption, QStringLiteral("The version: N or 1.N, N from 0 to 255."), QStringLiteral("N")});
+    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
+                      QStringLiteral("OUT")});
+    parser.addOption({dryRunOption, QStringLiteral("Prints the changes and writes nothing.")});
+}
+
+bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
+{
+    m_title.reset();
+    m_maker.reset();
+    m_romId.reset();
+    m_version.reset();
+    if (parser.isSet(titleOption) && parser.isSet(titleHexOption)) {
+        *error = QStringLiteral("give either --title or --title-hex");
+        return false;
+    }
+    QString problem;
+    if (parser.isSet(titleOption)) {
+        m_title = titleBytes(parser.value(titleOption), &problem);
+        if (!m_title) {
+            *error = QStringLiteral("--title: ") + problem;
+            return false;
+        }
+    }
+    if (parser.isSet(titleHexOption)) {
+        m_title = parseTitleHex(parser.value(titleHexOption), error);
+        if (!m_title)
+            return false;
+    }
+    if (parser.isSet(makerOption)) {
+        m_maker = codeBytes(parser.value(makerOption), RomHeader::ManufacturerIdLength, &problem);
+        if (!m_maker) {
+            *error = QStringLiteral("--maker: ") + problem;
+            return false;
+        }
+    }
+    if (parser.isSet(idOption)) {
+        m_romId = codeBytes(parser.value(idOption), RomHeader::RomIdLength, &problem);
+        if (!m_romId) {
+            *error = QStringLiteral("--id: ") + problem;
+            return false;
+        }
+    }
+    if (parser.isSet(versionOption)) {
+        m_version = HeaderDocument::parseVersion(parser.value(versionOption));
+        if (!m_version) {
+            *error = QStringLiteral("--version: \"%1\" is not a version; give 0 to 255 or 1.0 to 1.255")
+                         .arg(parser.value(versionOption));
+            return false;
+        }
+    }
+    if (!m_title && !m_maker && !m_romId && !m_version) {
+        *error = QStringLiteral("nothing to set; give --title, --title-hex, --maker, --id or --version");
+        return false;
+    }
+    m_outputPath = parser.value(outputOption);
+    if (parser.isSet(outputOption) && (files.size() != 1 || m_outputPath.isEmpty())) {
+        *error = QStringLiteral("-o takes one file name and one ROM image");
+        return false;
+    }
+    m_dryRun = parser.isSet(dryRunOption);
+    return true;
+}
+
+int SetCommand::run(const QStringList &files, CommandContext &context)
+{
+    HeaderDocument &document = context.document;
+    int status = ExitOk;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &path = files[i];
+        context.output.progress().step(i, path);
+        if (!load(path, context)) {
+            status = ExitFileFailed;
+            continue;
+        }
+        const HeaderDocument::Fields before = document.fields();
+        HeaderDocument::Fields edited = before;
+        if (m_title)
+            edited.title = HeaderCharset::bytesToText(*m_title);
+        if (m_maker)
+            edited.manufacturerId = HeaderCharset::bytesToText(*m_maker);
+        if (m_romId)
+            edited.romId = HeaderCharset::bytesToText(*m_romId);
+        if (m_version)
+            edited.version = *m_version;
+        // Every field came from header bytes, so the edit always has bytes.
+        document.apply(edited);
+        const RomHeader written = RomHeader::read(document.image());
+        const HeaderDocument::Fields after{HeaderCharset::bytesToText(written.Title),
+                                           HeaderCharset::bytesToText(written.ManufacturerId),
+                                           HeaderCharset::bytesToText(written.RomId), written.Version};
+
+        const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
+        QString changes;
+        const auto change = [&](const char *field, const QString &old, const QString &now) {
+            if (old != now)
+                changes += prefix + QLatin1String(field) + QStringLiteral(": ") + old + QStringLiteral(" -> ") + now
+                           + QLatin1Char('\n');
+        };
+        change("title", quotedHeaderText(before.title), quotedHeaderText(after.title));
+        change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
+        change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
+        change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
+        context.output.write(changes);
+
+        if (m_dryRun || (changes.isEmpty() && m_outputPath.isEmpty()))
+            continue;
+        if (!save(m_outputPath.isEmpty() ? path : m_outputPath, context))
+            status = ExitFileFailed;
+    }
+    return status;
+}

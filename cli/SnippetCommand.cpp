@@ -1,0 +1,38 @@
+#include "SnippetCommand.h"
+
+#include "HeaderDocument.h"
+#include "IdentificationSnippet.h"
+#include "Output.h"
+
+QString SnippetCommand::summary() const
+{
+    return QStringLiteral("Prints the identification snippet of developer mode.");
+}
+
+QString SnippetCommand::details() const
+{
+    return QStringLiteral("For one image the output is the snippet exactly as the window builds it: five\n"
+                          "lines in UTF-8 with CR LF line ends and no line end after the last. For\n"
+                          "several, each snippet follows a comment line \"' FILE\" and ends with CR LF.\n");
+}
+
+int SnippetCommand::run(const QStringList &files, CommandContext &context)
+{
+    int status = ExitOk;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        context.output.progress().step(i, files[i]);
+        if (!load(files[i], context)) {
+            status = ExitFileFailed;
+            continue;
+        }
+        const HeaderDocument::Fields fields = context.document.fields();
+        const QString snippet = buildIdentificationSnippet(fields.title, fields.manufacturerId, fields.romId,
+                                                           fields.version);
+        if (files.size() == 1)
+            context.output.write(snippet);
+        else
+            context.output.write(QStringLiteral("' ") + files[i] + QStringLiteral("\r\n") + snippet
+                                 + QStringLiteral("\r\n"));
+    }
+    return status;
+}

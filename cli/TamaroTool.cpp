@@ -1,0 +1,126 @@
+#include "TamaroTool.h"
+
+#include "ChecksumCommand.h"
+#include "HeaderDocument.h"
+#include "InfoCommand.h"
+#include "LintCommand.h"
+#include "Output.h"
+#include "PadCommand.h"
+#include "SetCommand.h"
+#include "SnippetCommand.h"
+#include "TrimCommand.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+const QString exitStatusText = QStringLiteral(
+    "Exit status:\n"
+    "  0  every file was handled\n"
+    "  1  at least one file failed; the others were still handled\n"
+    "  2  the command line was wrong; nothing was done\n"
+    "  3  lint found warnings and -Werror was given\n");
+
+} // namespace
+
+TamaroTool::TamaroTool()
+{
+    m_commands.push_back(std::make_unique<InfoCommand>());
+    m_commands.push_back(std::make_unique<SetCommand>());
+    m_commands.push_back(std::make_unique<ChecksumCommand>());
+    m_commands.push_back(std::make_unique<SnippetCommand>());
+    m_commands.push_back(std::make_unique<LintCommand>());
+    m_commands.push_back(std::make_unique<PadCommand>());
+    m_commands.push_back(std::make_unique<TrimCommand>());
+}
+
+TamaroTool::~TamaroTool() = default;
+
+Command *TamaroTool::find(const QString &name) const
+{
+    for (const auto &command : m_commands) {
+        if (command->name() == name)
+            return command.get();
+    }
+    return nullptr;
+}
+
+QString TamaroTool::helpText() const
+{
+    QString text = QStringLiteral("Usage: tamaro COMMAND [options] ROM...\n"
+                                  "\n"
+                                  "Reads, checks and changes the header of Virtual Boy ROM images.\n"
+                                  "\n"
+                                  "Commands:\n");
+    for (const auto &command : m_commands)
+        text += QStringLiteral("  %1%2\n").arg(command->name(), -10).arg(command->summary());
+    text += QStringLiteral("\n"
+                           "\"tamaro COMMAND --help\" describes a command and its options.\n"
+                           "Data goes to standard output, messages to standard error.\n"
+                           "\n")
+            + exitStatusText;
+    return text;
+}
+
+int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &output)
+{
+    const QStringList words = arguments.mid(1);
+    if (words.isEmpty()) {
+        output.message(QStringLiteral("no command given; \"tamaro --help\" lists the commands"));
+        return ExitUsage;
+    }
+    const QString &first = words.first();
+    if (first == u"--help" || first == u"-h") {
+        output.write(helpText());
+        return ExitOk;
+    }
+    Command *command = find(first);
+    if (!command) {
+        output.message(QStringLiteral("unknown command \"%1\"; \"tamaro --help\" lists the commands").arg(first));
+        return ExitUsage;
+    }
+
+    QCommandLineParser parser;
+    // "-Werror" and "-o" are options of their own, never bundles of letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and the exit statuses."));
+    parser.addOption(help);
+    parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
+    command->addOptions(parser);
+    const QString prefix = command->name() + QStringLiteral(": ");
+    if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
+        output.message(prefix + parser.errorText());
+        return ExitUsage;
+    }
+    if (parser.isSet(help)) {
+        // The parser's own usage line names the program file only.
+        QString options = parser.helpText();
+        options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
+        output.write(QStringLiteral("Usage: tamaro %1 [options] %2\n").arg(command->name(), command->arguments())
+                     + command->summary() + QLatin1Char('\n') + options + QLatin1Char('\n')
+                     + (command->details().isEmpty() ? QString() : command->details() + QLatin1Char('\n'))
+                     + exitStatusText);
+        return ExitOk;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty()) {
+        output.message(prefix + QStringLiteral("no ROM image given"));
+        return ExitUsage;
+    }
+    QString error;
+    if (!command->prepare(parser, files, &error)) {
+        output.message(prefix + error);
+        return ExitUsage;
+    }
+
+    HeaderDocument document(library);
+    CommandContext context{document, output};
+    output.progress().start(files.size());
+    const int status = command->run(files, context);
+    if (!output.finish()) {
+        output.message(prefix + QStringLiteral("standard output could not be written"));
+        return ExitFileFailed;
+    }
+    return status;
+}

@@ -1,0 +1,35 @@
+// The tamaro program: picks the command named first on the command line,
+// parses its options with one parser, and runs it over the images.
+#ifndef TAMAROTOOL_H
+#define TAMAROTOOL_H
+
+#include "Command.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class Output;
+class RomLibrary;
+
+class TamaroTool
+{
+public:
+    TamaroTool();
+    ~TamaroTool();
+
+    // Runs the command line (the program's name first) and returns the exit
+    // status. Help goes to standard output, problems to standard error.
+    int run(const QStringList &arguments, RomLibrary &library, Output &output);
+
+    // The text of "tamaro --help".
+    QString helpText() const;
+
+private:
+    Command *find(const QString &name) const;
+
+    std::vector<std::unique_ptr<Command>> m_commands;
+};
+
+#endif

@@ -1,0 +1,25 @@
+// tamaro: the header tool for build pipelines and collections.
+#include "FileSizeLimitSignal.h"
+#include "Output.h"
+#include "RomLibrary.h"
+#include "TamaroTool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    ignoreFileSizeLimitSignal();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tamaro"));
+
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    Output output(out, err, Progress::standardErrorIsTerminal());
+    RomLibrary library;
+    return TamaroTool().run(QCoreApplication::arguments(), library, output);
+}

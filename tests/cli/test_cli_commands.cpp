@@ -1,0 +1,274 @@
+#include "CliTestSupport.h"
+
+#include "HeaderCharset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace {
+
+class CliCommandsTest : public CliTest
+{
+};
+
+} // namespace
+
+TEST_F(CliCommandsTest, HelpListsTheCommandsAndTheExitStatuses)
+{
+    const CliResult help = runTamaro({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *word : {"info", "set", "checksum", "snippet", "Exit status", "  3  lint"})
+        EXPECT_TRUE(help.outText().contains(QLatin1String(word))) << word;
+    EXPECT_TRUE(help.err.isEmpty());
+
+    const CliResult commandHelp = runTamaro({QStringLiteral("set"), QStringLiteral("--help")});
+    EXPECT_EQ(commandHelp.exitCode, 0);
+    EXPECT_TRUE(commandHelp.outText().startsWith(QStringLiteral("Usage: tamaro set [options] ROM...\n")));
+    EXPECT_TRUE(commandHelp.outText().contains(QStringLiteral("--dry-run")));
+    EXPECT_TRUE(commandHelp.outText().contains(QStringLiteral("Exit status")));
+}
+
+// Every usage error: one line on standard error, nothing on standard output,
+// status 2, and no file touched.
+TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
+{
+    const QByteArray image = makeImage(1024);
+    const QString rom = write(QStringLiteral("game.vb"), image);
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } cases[] = {
+        {{}, "tamaro: no command given"},
+        {{QStringLiteral("frob"), rom}, "tamaro: unknown command \"frob\""},
+        {{QStringLiteral("info"), QStringLiteral("--frob"), rom}, "tamaro: info: Unknown option 'frob'."},
+        {{QStringLiteral("info")}, "tamaro: info: no ROM image given"},
+        {{QStringLiteral("checksum"), QStringLiteral("--json"), rom}, "tamaro: checksum: Unknown option 'json'."},
+        {{QStringLiteral("set"), rom, QStringLiteral("--version")}, "tamaro: set: Missing value after '--version'."},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = runTamaro(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_TRUE(result.errText().startsWith(QLatin1String(c.message))) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << c.message;
+        EXPECT_TRUE(result.out.isEmpty()) << c.message;
+    }
+    EXPECT_EQ(read(rom), image);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("game.vb")});
+}
+
+TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
+{
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(2048, "\xB6\xDE\xCA\xDF" "A\"B", "EB", "VGME", 7));
+
+    const CliResult text = runTamaro({QStringLiteral("info"), rom});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.err.isEmpty());
+    const QString expectedText = QStringLiteral("file: %1\n"
+                                                "size: 2048 Bytes  (0.015625 MBit)\n"
+                                                "header offset: 0x5E0 (1504)\n"
+                                                "title: \"\uFF76\uFF9E\uFF8A\uFF9F" "A\\\"B\"\n"
+                                                "title bytes: b6 de ca df 41 22 42 20 20 20 20 20 20 20 20 20 20 20 20 20\n"
+                                                "title romaji: GapaA\"B\n"
+                                                "maker: \"EB\" Atlus\n"
+                                                "rom id: \"VGME\"\n"
+                                                "version: 7 (1.7)\n"
+                                                "reserved byte: 0x00\n")
+                                     .arg(rom);
+    EXPECT_TRUE(text.outText().startsWith(expectedText)) << text.out.toStdString();
+    EXPECT_TRUE(text.outText().contains(QRegularExpression(QStringLiteral(
+        "checksum with header: [0-9A-F]{8}\nchecksum without header: [0-9A-F]{8}\n"))));
+
+    const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
+    EXPECT_EQ(json.exitCode, 0);
+    const QJsonArray images = json.json();
+    ASSERT_EQ(images.size(), 1);
+    const QJsonObject info = images[0].toObject();
+    EXPECT_EQ(info[u"schema"].toInt(), 1);
+    EXPECT_EQ(info[u"path"].toString(), rom);
+    EXPECT_EQ(info[u"size"].toInt(), 2048);
+    EXPECT_EQ(info[u"size_text"].toString(), QStringLiteral("2048 Bytes  (0.015625 MBit)"));
+    EXPECT_EQ(info[u"header_offset"].toInt(), 1504);
+    EXPECT_EQ(info[u"title"].toString(), QStringLiteral("\uFF76\uFF9E\uFF8A\uFF9F" "A\"B"));
+    EXPECT_EQ(info[u"title_hex"].toString(), QStringLiteral("b6decadf412242") + QStringLiteral("20").repeated(13));
+    EXPECT_EQ(info[u"title_romaji"].toString(), QStringLiteral("GapaA\"B"));
+    EXPECT_EQ(info[u"maker"].toString(), QStringLiteral("EB"));
+    EXPECT_EQ(info[u"maker_name"].toString(), QStringLiteral("Atlus"));
+    EXPECT_EQ(info[u"rom_id"].toString(), QStringLiteral("VGME"));
+    EXPECT_EQ(info[u"version"].toInt(), 7);
+    EXPECT_EQ(info[u"version_text"].toString(), QStringLiteral("1.7"));
+    EXPECT_EQ(info[u"reserved_byte"].toInt(), 0);
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum with header: ") + info[u"checksum_with_header"].toString()));
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum without header: ")
+                                        + info[u"checksum_without_header"].toString()));
+}
+
+TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
+{
+    QByteArray image = makeImage(1024, "X", "ZZ");
+    image[1024 - 0x220 + 24] = '\x5A';
+    const QString rom = write(QStringLiteral("odd.vb"), image);
+    const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
+    const QJsonObject info = json.json()[0].toObject();
+    EXPECT_TRUE(info[u"maker_name"].isNull());
+    EXPECT_EQ(info[u"reserved_byte"].toInt(), 0x5A);
+    const CliResult text = runTamaro({QStringLiteral("info"), rom});
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("maker: \"ZZ\" (unknown)\n")));
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
+}
+
+// Each bad file gets one line naming it and its problem, and an error object in
+// JSON; the good files around it are still reported, and the status is 1.
+TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
+{
+    const QString good = write(QStringLiteral("good.vb"), makeImage(1024));
+    const QString empty = write(QStringLiteral("empty.vb"), {});
+    const QString tooShort = write(QStringLiteral("short.vb"), QByteArray(544, 'x'));
+    QByteArray reserved = makeImage(1024);
+    reserved[1024 - 0x220 + 21] = 1;
+    const QString badReserved = write(QStringLiteral("reserved.vb"), reserved);
+    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x400000 + 1024));
+    const QString missing = path(QStringLiteral("missing.vb"));
+    const QString folder = path(QStringLiteral("folder"));
+    QDir().mkdir(folder);
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString unreadable = write(QStringLiteral("unreadable.vb"), makeImage(1024));
+    QFile::setPermissions(unreadable, QFile::WriteOwner);
+    const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly); // running as root
+
+    const struct
+    {
+        QString file;
+        const char *status;
+        const char *message;
+    } cases[] = {
+        {empty, "LoadEmpty", "File does not exist. (the file is empty)"},
+        {tooShort, "LoadTooSmall", "File too small to be a VB ROM image."},
+        {badReserved, "LoadBadReserved", "Invalid VB ROM image."},
+        {tooLong, "LoadReadFailed", "Unable to read file. (longer than 4194304 bytes)"},
+        {missing, "LoadEmpty", "File does not exist."},
+        {folder, "LoadOpenFailed", "File does not exist. (it is a folder)"},
+        {fifo, "LoadOpenFailed", "File does not exist. (it is not a regular file)"},
+        {unreadable, "LoadOpenFailed", "File does not exist. (permission denied)"},
+    };
+    QStringList arguments{QStringLiteral("info"), QStringLiteral("--json"), good};
+    for (const auto &c : cases) {
+        if (c.file != unreadable || !canReadAnyway)
+            arguments << c.file;
+    }
+    arguments << good;
+    const CliResult result = runTamaro(arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    const QJsonArray images = result.json();
+    ASSERT_EQ(images.size(), arguments.size() - 2);
+    EXPECT_EQ(images.first().toObject()[u"title"].toString(), QStringLiteral("GAME"));
+    EXPECT_EQ(images.last().toObject()[u"title"].toString(), QStringLiteral("GAME"));
+    const QStringList lines = result.errText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), images.size() - 2);
+    int at = 1;
+    for (const auto &c : cases) {
+        if (c.file == unreadable && canReadAnyway)
+            continue;
+        const QJsonObject object = images[at].toObject();
+        EXPECT_EQ(object[u"schema"].toInt(), 1);
+        EXPECT_EQ(object[u"path"].toString(), c.file);
+        EXPECT_EQ(object[u"error"][u"status"].toString(), QLatin1String(c.status)) << c.message;
+        EXPECT_EQ(object[u"error"][u"message"].toString(), QLatin1String(c.message));
+        EXPECT_EQ(lines[at - 1], QStringLiteral("tamaro: ") + c.file + QStringLiteral(": ") + QLatin1String(c.message));
+        ++at;
+    }
+}
+
+TEST_F(CliCommandsTest, ChecksumPrintsBothChecksumsPerImage)
+{
+    const QString first = write(QStringLiteral("a.vb"), makeImage(1024, "A"));
+    const QString second = write(QStringLiteral("b.vb"), makeImage(1024, "B"));
+    const CliResult result = runTamaro({QStringLiteral("checksum"), first, path(QStringLiteral("none.vb")), second});
+    EXPECT_EQ(result.exitCode, 1);
+    const QStringList lines = result.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonArray infos = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), first, second}).json();
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject info = infos[i].toObject();
+        EXPECT_EQ(lines[i], info[u"checksum_with_header"].toString() + QLatin1Char(' ')
+                                + info[u"checksum_without_header"].toString() + QStringLiteral("  ")
+                                + info[u"path"].toString());
+    }
+    // The header's bytes count only in the first.
+    EXPECT_NE(lines[0].left(8), lines[1].left(8));
+    EXPECT_EQ(lines[0].mid(9, 8), lines[1].mid(9, 8));
+    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: File does not exist.\n").arg(path(QStringLiteral("none.vb"))));
+}
+
+TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
+{
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024, "AB\"C", "0", "VXBE", 255));
+    const CliResult result = runTamaro({QStringLiteral("snippet"), rom});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, QByteArray("IdentifyHeader = \"AB\" & Chr(34) & \"C\" 'AB\"C\r\n"
+                                     "IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & String(5, 0)\r\n"
+                                     "IdentifyHeader = IdentifyHeader & \"0 \"\r\n"
+                                     "IdentifyHeader = IdentifyHeader & \"VXBE\"\r\n"
+                                     "IdentifyHeader = IdentifyHeader & Chr(255)"));
+
+    // Several: each after a comment line naming its file.
+    const QString other = write(QStringLiteral("other.vb"), makeImage(1024, "X"));
+    const CliResult both = runTamaro({QStringLiteral("snippet"), rom, other});
+    EXPECT_TRUE(both.out.startsWith("' " + QFile::encodeName(rom) + "\r\nIdentifyHeader = \"AB\""));
+    EXPECT_TRUE(both.out.contains("Chr(255)\r\n' " + QFile::encodeName(other) + "\r\nIdentifyHeader = \"X\"\r\n"));
+    EXPECT_TRUE(both.out.endsWith("Chr(3)\r\n"));
+}
+
+// Without its library beside it, the program reports each file and goes on.
+TEST_F(CliCommandsTest, AMissingLibraryFailsEachFileWithItsMessage)
+{
+    const QString program = path(QStringLiteral("tamaro"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMARO_CLI_PATH), program));
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
+    const CliResult result = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom, rom}, program);
+    EXPECT_EQ(result.exitCode, 1);
+    const QJsonArray images = result.json();
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(images[0][u"error"][u"status"].toString(), QStringLiteral("LibraryError"));
+    const QStringList lines = result.errText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tamaro: %1: Unable to load the library").arg(rom)));
+}
+
+// The program is for build machines without a display: Qt Core, never Gui or Widgets.
+TEST_F(CliCommandsTest, ProgramLinksNoQtGuiOrWidgets)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(TAMARO_CLI_PATH)});
+    if (!readelf.waitForStarted())
+        GTEST_SKIP() << "readelf is not installed";
+    ASSERT_TRUE(readelf.waitForFinished());
+    const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
+    ASSERT_TRUE(dynamic.contains(QStringLiteral("libQt6Core"))) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Gui"))) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Widgets"))) << dynamic.toStdString();
+}
+
+// Data lost on a full disk is a failure, not a silent success.
+TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
+    for (const QStringList &arguments : {QStringList{QStringLiteral("info"), rom},
+                                         QStringList{QStringLiteral("lint"), QStringLiteral("--json"), rom}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(TAMARO_CLI_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  QStringLiteral("tamaro: %1: standard output could not be written\n").arg(arguments[0]));
+    }
+}

@@ -1,0 +1,177 @@
+#include "CliTestSupport.h"
+
+#include "HeaderCharset.h"
+#include "RomHeader.h"
+
+#include <QDir>
+#include <QJsonObject>
+
+namespace {
+
+class CliSetTest : public CliTest
+{
+protected:
+    // The image with its header's 32 bytes replaced, for comparing everything else.
+    static QByteArray withoutHeader(QByteArray image)
+    {
+        return image.replace(image.size() - RomHeader::OffsetFromEnd, RomHeader::Size, QByteArray(RomHeader::Size, 0));
+    }
+
+    QJsonObject info(const QString &rom)
+    {
+        const CliResult result = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return result.json().at(0).toObject();
+    }
+};
+
+} // namespace
+
+TEST_F(CliSetTest, SetWritesTheFieldsByTheWindowsRulesAndPrintsWhatChanged)
+{
+    const QByteArray image = makeImage(2048);
+    const QString rom = write(QStringLiteral("game.vb"), image);
+    // Full-width kana become half-width with separate marks; codes are upper-cased.
+    const CliResult result = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("ガぱー GO"),
+                                        QStringLiteral("--maker"), QStringLiteral("0b"), QStringLiteral("--id"),
+                                        QStringLiteral("VGME"), QStringLiteral("--version"), QStringLiteral("1.12")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty());
+    EXPECT_EQ(result.outText(), QStringLiteral("title: \"GAME\" -> \"\uFF76\uFF9E\uFF8A\uFF9F\uFF70 GO\"\n"
+                                               "maker: \"EB\" -> \"0B\"\n"
+                                               "version: 1.3 -> 1.12\n"));
+    const QByteArray saved = read(rom);
+    ASSERT_EQ(saved.size(), image.size());
+    EXPECT_EQ(saved.mid(2048 - 0x220, 32),
+              QByteArray("\xB6\xDE\xCA\xDF\xB0 GO") + QByteArray(12, ' ') + QByteArray(5, '\0') + "0BVGME\x0C");
+    EXPECT_EQ(withoutHeader(saved), withoutHeader(image));
+
+    // The same again changes nothing, prints nothing and does not write.
+    const CliResult again = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--version"), QStringLiteral("12")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.isEmpty());
+}
+
+TEST_F(CliSetTest, OutputFileAndDryRunLeaveTheInputAlone)
+{
+    const QByteArray image = makeImage(1024);
+    const QString rom = write(QStringLiteral("game.vb"), image);
+    const QString out = path(QStringLiteral("out.vb"));
+
+    const CliResult dry = runTamaro({QStringLiteral("set"), QStringLiteral("--dry-run"), rom, QStringLiteral("--title"),
+                                     QStringLiteral("NEW"), QStringLiteral("-o"), out});
+    EXPECT_EQ(dry.exitCode, 0);
+    EXPECT_EQ(dry.outText(), QStringLiteral("title: \"GAME\" -> \"NEW\"\n"));
+    EXPECT_EQ(read(rom), image);
+    EXPECT_FALSE(QFile::exists(out));
+
+    const CliResult written = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("NEW"),
+                                         QStringLiteral("-o"), out});
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_EQ(read(rom), image);
+    EXPECT_EQ(info(out)[u"title"].toString(), QStringLiteral("NEW"));
+
+    // A folder that does not exist: the save's message, status 1.
+    const QString nowhere = path(QStringLiteral("no/such/out.vb"));
+    const CliResult failed = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--id"), QStringLiteral("VXXE"),
+                                        QStringLiteral("-o"), nowhere});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.errText(), QStringLiteral("tamaro: %1: Unable to save file.\n").arg(nowhere));
+    EXPECT_EQ(read(rom), image);
+}
+
+TEST_F(CliSetTest, SeveralImagesNameTheirFileAndAFailureStopsNoOther)
+{
+    const QString a = write(QStringLiteral("a.vb"), makeImage(1024, "A"));
+    const QString b = write(QStringLiteral("b.vb"), makeImage(1024, "B"));
+    const QString bad = write(QStringLiteral("bad.vb"), QByteArray(100, 'x'));
+    const CliResult result = runTamaro({QStringLiteral("set"), QStringLiteral("--maker"), QStringLiteral("01"), a, bad, b});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.outText(), QStringLiteral("%1: maker: \"EB\" -> \"01\"\n%2: maker: \"EB\" -> \"01\"\n").arg(a, b));
+    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: File too small to be a VB ROM image.\n").arg(bad));
+    EXPECT_EQ(info(b)[u"maker_name"].toString(), QStringLiteral("Nintendo"));
+    EXPECT_EQ(read(bad), QByteArray(100, 'x'));
+}
+
+TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
+{
+    const QByteArray image = makeImage(1024);
+    const QString rom = write(QStringLiteral("game.vb"), image);
+    const QString set = QStringLiteral("set");
+    const struct
+    {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{set, rom}, QStringLiteral("nothing to set")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("AB€Ω")},
+         QStringLiteral("--title: the character \"Ω\" (U+03A9) at place 4 has no header byte")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("A\U0001F600")},
+         QStringLiteral("--title: the character \"\U0001F600\" (U+1F600) at place 2 has no header byte")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("ヰ")},
+         QStringLiteral("--title: the character \"ヰ\" (U+30F0) at place 1 has no header byte")},
+        // Ten voiced kana are twenty bytes; the eleventh character does not fit.
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("ガギグゲゴザジズゼゾA")},
+         QStringLiteral("--title: the character \"A\" (U+0041) at place 11 goes past the 20 bytes the field holds")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("ABCDEFGHIJKLMNOPQRSゴ")},
+         QStringLiteral("--title: the character \"ゴ\" (U+30B4) at place 20 goes past the 20 bytes the field holds")},
+        {{set, rom, QStringLiteral("--maker"), QStringLiteral("ABC")},
+         QStringLiteral("--maker: the character \"C\" (U+0043) at place 3 goes past the 2 bytes the field holds")},
+        {{set, rom, QStringLiteral("--id"), QStringLiteral("V\u3042BE")},
+         QStringLiteral("--id: the character \"\u3042\" (U+3042) at place 2 has no header byte")},
+        {{set, rom, QStringLiteral("--version"), QStringLiteral("256")}, QStringLiteral("--version: \"256\" is not a version")},
+        {{set, rom, QStringLiteral("--version"), QStringLiteral("2.1")}, QStringLiteral("--version: \"2.1\" is not a version")},
+        {{set, rom, QStringLiteral("--version"), QStringLiteral("-1")}, QStringLiteral("--version: \"-1\" is not a version")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("4g")},
+         QStringLiteral("--title-hex: \"g\" is not a hexadecimal digit")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("414")},
+         QStringLiteral("--title-hex: an odd number of hexadecimal digits")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("41").repeated(21)},
+         QStringLiteral("--title-hex: 21 bytes; a title holds at most 20")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("A"), QStringLiteral("--title-hex"), QStringLiteral("41")},
+         QStringLiteral("give either --title or --title-hex")},
+        {{set, rom, rom, QStringLiteral("--title"), QStringLiteral("A"), QStringLiteral("-o"), path(QStringLiteral("o.vb"))},
+         QStringLiteral("-o takes one file name and one ROM image")},
+    };
+    for (const auto &c : cases) {
+        const CliResult result = runTamaro(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
+        EXPECT_TRUE(result.errText().startsWith(QStringLiteral("tamaro: set: ") + c.message)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    EXPECT_EQ(read(rom), image);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("game.vb")});
+}
+
+// Every byte value a title can hold comes back from info as it was set: as
+// hexadecimal (all 256), and as text through the byte mapping (all but 0,
+// which no command line can carry).
+TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
+{
+    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
+    for (int first = 0; first < 256; first += 20) {
+        QByteArray bytes;
+        for (int value = first; value < std::min(first + 20, 256); ++value)
+            bytes += char(value);
+        const QByteArray stored = bytes.leftJustified(20, ' ');
+        // The header text trims trailing spaces only.
+        QString shown = HeaderCharset::bytesToText(stored);
+        while (shown.endsWith(QLatin1Char(' ')))
+            shown.chop(1);
+
+        const CliResult hex = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title-hex"),
+                                         QString::fromLatin1(bytes.toHex())});
+        ASSERT_EQ(hex.exitCode, 0) << hex.err.toStdString();
+        QJsonObject read = info(rom);
+        EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(stored.toHex())) << first;
+        EXPECT_EQ(read[u"title"].toString(), shown) << first;
+
+        runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("-")});
+        const QByteArray typed = first == 0 ? bytes.mid(1) : bytes;
+        const CliResult text = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
+                                          HeaderCharset::bytesToText(typed)});
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        read = info(rom);
+        EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(typed.leftJustified(20, ' ').toHex())) << first;
+    }
+}
