@@ -8,8 +8,10 @@
 # Usage: bench_tamaro.sh TAMARO BARE_QT_CORE [RUNS]
 # The images are made in a folder under $TMPDIR (or /tmp) and removed at the
 # end. A warm-up brings them into the page cache; then each pair of commands
-# runs RUNS times (default 5) in turn, and the medians of the wall times are
-# compared. Peak memory is the maximum resident set GNU time reports.
+# runs RUNS times (default 5) in turn, and the ratio of the wall times is
+# taken pair by pair. Peak memory is the maximum resident set GNU time reports.
+# On a machine shared with other work, a run that gets one core gives tamaro's
+# second thread nothing to run on: quote the median of several runs.
 set -euo pipefail
 
 tamaro=$(realpath "$1")
@@ -60,23 +62,29 @@ cat_all() {
   cat "$@"
 }
 
-# compare LABEL TARGET "A COMMAND" "B COMMAND" FILES...: runs A and B in turn.
+# compare LABEL TARGET "A COMMAND" "B COMMAND" FILES...: runs A and B in turn
+# and prints the median of each and the ratio A/B of each pair (minimum,
+# median, maximum): pairs taken together hold when the machine's speed drifts.
 compare() {
   local label=$1 target=$2 a=$3 b=$4 i
   shift 4
-  local -a ta=() tb=()
+  local -a ta=() tb=() ratios=()
   $a "$@" > /dev/null || { echo "$label: '$a' failed" >&2; return 1; }
   $b "$@" > /dev/null
   for ((i = 0; i < runs; i++)); do
     ta+=("$(seconds $a "$@")")
     tb+=("$(seconds $b "$@")")
+    ratios+=("$(awk -v a="${ta[i]}" -v b="${tb[i]}" 'BEGIN { printf "%.3f\n", a / b }')")
   done
-  local ma mb
+  local ma mb rmin rmed rmax
   ma=$(printf '%s\n' "${ta[@]}" | median)
   mb=$(printf '%s\n' "${tb[@]}" | median)
-  awk -v l="$label" -v a="${a/#"$tamaro"/tamaro}" -v b="${b//_/ }" -v ma="$ma" -v mb="$mb" -v t="$target" 'BEGIN {
-    printf "%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n  ratio %.2f (target: at most %s)\n",
-      l, a, ma, '"$runs"', b, mb, ma / mb, t }'
+  rmin=$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)
+  rmed=$(printf '%s\n' "${ratios[@]}" | median)
+  rmax=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
+  printf '%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n' \
+    "$label" "${a/#"$tamaro"/tamaro}" "$ma" "$runs" "${b//_/ }" "$mb"
+  printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most %s)\n' "$rmed" "$rmin" "$rmax" "$target"
 }
 
 echo "Making 100 images of 4 MiB and 1000 of 512 KiB in $work ..."
