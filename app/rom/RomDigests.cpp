@@ -4,8 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <system_error>
 #include <thread>
 
