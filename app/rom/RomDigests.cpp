@@ -4,8 +4,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -70,14 +70,15 @@ RomDigests RomDigests::compute(QByteArrayView bytes)
     bool ok = false;
     bool threaded = false;
     if (bytes.size() >= ThreadedFrom) {
-        // MD5 is the slowest of the four by far: it and the CRC run on this
-        // core while both SHA digests run on another.
-        bool shaOk = false;
+        // MD5 takes about as long as the other three together (SHA-1 and
+        // SHA-256 run on the CPU's SHA instructions): it runs on this core
+        // while the CRC and both SHA digests run on another.
+        bool othersOk = false;
         try {
-            std::thread sha([&] { shaOk = digestChunks(bytes, nullptr, {sha1.get(), sha256.get()}); });
-            ok = digestChunks(bytes, &crc, {md5.get()});
-            sha.join();
-            ok = ok && shaOk;
+            std::thread others([&] { othersOk = digestChunks(bytes, &crc, {sha1.get(), sha256.get()}); });
+            ok = digestChunks(bytes, nullptr, {md5.get()});
+            others.join();
+            ok = ok && othersOk;
             threaded = true;
         } catch (const std::system_error &) {
             // No thread to be had: the single pass below does it all.

@@ -12,6 +12,8 @@ struct RomDigests
     QByteArray crc32, md5, sha1, sha256;
 
     // The four digests of bytes, in one pass over them in cache-sized chunks.
+    // From 256 KiB on, the CRC and both SHA digests run on a second thread
+    // while MD5 runs on the calling one.
     static RomDigests compute(QByteArrayView bytes);
 
     bool operator==(const RomDigests &) const = default;

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The tamaro program over folders of images, against the commands a user would
+# otherwise run on the same files, in one run:
+#   info --hash over 100 images of 4 MiB     vs  md5sum, then sha1sum   (target: at most 1.0 times)
+#   info --json over 1000 images of 512 KiB  vs  cat to /dev/null       (target: at most 1.5 times)
+#   the peak memory of each tamaro run       vs  a bare Qt Core program (target: at most 16 MiB more)
+#
+# Usage: bench_tamaro.sh TAMARO BARE_QT_CORE [RUNS]
+# The images are made in a folder under $TMPDIR (or /tmp) and removed at the
+# end. A warm-up brings them into the page cache; then each pair of commands
+# runs RUNS times (default 5) in turn, and the ratio of the wall times is
+# taken pair by pair. Peak memory is the maximum resident set GNU time reports.
+# On a machine shared with other work, a run that gets one core gives tamaro's
+# second thread nothing to run on: quote the median of several runs.
+set -euo pipefail
+
+tamaro=$(realpath "$1")
+bare=$(realpath "$2")
+runs=${3:-5}
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-tamaro.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# make_images FOLDER COUNT SIZE: COUNT different images of SIZE bytes with a
+# well-formed header 544 bytes before the end.
+make_images() {
+  local folder=$1 count=$2 size=$3 i
+  mkdir -p "$folder"
+  head -c "$size" /dev/urandom > "$work/base.vb"
+  printf 'BENCH IMAGE         \000\000\000\000\00001VBNE\000' |
+    dd of="$work/base.vb" bs=1 seek=$((size - 544)) conv=notrunc status=none
+  for ((i = 0; i < count; i++)); do
+    cp "$work/base.vb" "$folder/image$i.vb"
+    printf '%08d' "$i" | dd of="$folder/image$i.vb" conv=notrunc status=none
+  done
+}
+
+# seconds COMMAND...: the wall time of one run, output thrown away.
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" > /dev/null
+  echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# peak_kib COMMAND...: the maximum resident set of one run, in KiB.
+peak_kib() {
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null 2>&1 || true
+  tail -n 1 "$work/peak"
+}
+
+# md5sum, then sha1sum, of the same files.
+md5_then_sha1() {
+  md5sum "$@" > /dev/null
+  sha1sum "$@"
+}
+
+# cat of the files to /dev/null.
+cat_all() {
+  cat "$@"
+}
+
+# compare LABEL TARGET "A COMMAND" "B COMMAND" FILES...: runs A and B in turn
+# and prints the median of each and the ratio A/B of each pair (minimum,
+# median, maximum): pairs taken together hold when the machine's speed drifts.
+compare() {
+  local label=$1 target=$2 a=$3 b=$4 i
+  shift 4
+  local -a ta=() tb=() ratios=()
+  $a "$@" > /dev/null || { echo "$label: '$a' failed" >&2; return 1; }
+  $b "$@" > /dev/null
+  for ((i = 0; i < runs; i++)); do
+    ta+=("$(seconds $a "$@")")
+    tb+=("$(seconds $b "$@")")
+    ratios+=("$(awk -v a="${ta[i]}" -v b="${tb[i]}" 'BEGIN { printf "%.3f\n", a / b }')")
+  done
+  local ma mb rmin rmed rmax
+  ma=$(printf '%s\n' "${ta[@]}" | median)
+  mb=$(printf '%s\n' "${tb[@]}" | median)
+  rmin=$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)
+  rmed=$(printf '%s\n' "${ratios[@]}" | median)
+  rmax=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
+  printf '%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n' \
+    "$label" "${a/#"$tamaro"/tamaro}" "$ma" "$runs" "${b//_/ }" "$mb"
+  printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most %s)\n' "$rmed" "$rmin" "$rmax" "$target"
+}
+
+echo "Making 100 images of 4 MiB and 1000 of 512 KiB in $work ..."
+make_images "$work/4m" 100 4194304
+make_images "$work/512k" 1000 524288
+large=("$work"/4m/*.vb)
+small=("$work"/512k/*.vb)
+
+compare "info --hash, 100 images of 4 MiB" 1.0 "$tamaro info --hash" md5_then_sha1 "${large[@]}"
+compare "info --json, 1000 images of 512 KiB" 1.5 "$tamaro info --json" cat_all "${small[@]}"
+
+floor=$(peak_kib "$bare")
+hash_peak=$(peak_kib "$tamaro" info --hash "${large[@]}")
+json_peak=$(peak_kib "$tamaro" info --json "${small[@]}")
+awk -v f="$floor" -v h="$hash_peak" -v j="$json_peak" 'BEGIN {
+  printf "peak memory\n  bare Qt Core program        %8d KiB\n", f
+  printf "  info --hash                 %8d KiB (+%.1f MiB)\n", h, (h - f) / 1024
+  printf "  info --json                 %8d KiB (+%.1f MiB)\n", j, (j - f) / 1024
+  printf "  target: at most 16 MiB more\n" }'
