@@ -480,12 +480,8 @@ QString frmMain::dropTarget(const QMimeData *data) const
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (dropTarget(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    // Entering is the first move: the same answer.
+    dragMoveEvent(event);
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent *event)
