@@ -207,7 +207,6 @@ private:
     bool m_placed = false;
     // The title as its bytes read; the label may show it otherwise.
     QString m_title;
-    // The header the fields showed once the image was loaded or saved.
     // Boxes and recalculations under way: the window takes no drop meanwhile.
     int m_busy = 0;
     // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
