@@ -75,14 +75,35 @@ inline mode_t modeOf(const std::string &path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
 }
 
-// A fresh folder under $TMPDIR, removed with everything in it at the end.
+// Whether every folder from the root down to path may be searched by others,
+// so that a test running a step as another user reaches the files below it.
+inline bool othersCanSearch(const std::string &path)
+{
+    std::error_code error;
+    for (fs::path folder = fs::absolute(path, error); !error; folder = folder.parent_path()) {
+        struct stat info;
+        if (::stat(folder.c_str(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+        if (folder == folder.parent_path())
+            return true;
+    }
+    return false;
+}
+
+// A fresh folder under $TMPDIR, removed with everything in it at the end. Run
+// as root, where the steps taken as another user (asUnprivileged) could not
+// reach a folder under $TMPDIR (a build tree inside root's own home), it is
+// made under /tmp instead.
 class TempDir
 {
 public:
     TempDir()
     {
-        const char *base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/romfile-XXXXXX";
+        const char *tmpdir = std::getenv("TMPDIR");
+        std::string base = tmpdir && *tmpdir ? tmpdir : "/tmp";
+        if (::geteuid() == 0 && !othersCanSearch(base))
+            base = "/tmp";
+        std::string pattern = base + "/romfile-XXXXXX";
         if (::mkdtemp(pattern.data()))
             m_path = pattern;
     }
