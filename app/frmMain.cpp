@@ -469,11 +469,16 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-QString frmMain::dropTarget(const QMimeData *data) const
+bool frmMain::takesDrops() const
 {
     // Nothing while a box, a file dialog, the title editor or a recalculation
     // is under way: the drop would open an image in the middle of it.
-    if (!data || m_busy > 0 || QApplication::activeModalWidget() || !data->hasUrls())
+    return m_busy == 0 && !QApplication::activeModalWidget();
+}
+
+QString frmMain::dropTarget(const QMimeData *data) const
+{
+    if (!data || !takesDrops() || !data->hasUrls())
         return QString();
     return droppedFilePath(data->urls());
 }
@@ -506,9 +511,7 @@ void frmMain::dropEvent(QDropEvent *event)
     // Opened once the drop is over, so the program that dragged the file is not
     // held up by a question or a box; whatever opened a box meanwhile wins.
     QTimer::singleShot(0, this, [this, path] {
-        if (m_busy > 0 || QApplication::activeModalWidget())
-            return;
-        if (discardChangesAllowed())
+        if (takesDrops() && discardChangesAllowed())
             OpenRom(path);
     });
 }

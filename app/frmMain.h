@@ -194,6 +194,8 @@ private:
     // Writes the image to the current file and reports the outcome; true on success.
     bool saveToCurrentFile();
 
+    // Whether the window takes a drop now.
+    bool takesDrops() const;
     // The file a drop would open; empty when the window takes no drop now.
     QString dropTarget(const QMimeData *data) const;
 

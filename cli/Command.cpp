@@ -43,6 +43,7 @@ QString loadProblem(const QString &path, TamaroLoadStatus status)
     return text;
 }
 
+const QString jsonOption = QStringLiteral("json");
 const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
 
@@ -94,6 +95,16 @@ bool Command::save(const QString &path, CommandContext &context)
         return true;
     context.output.problem(path, HeaderDocument::saveMessage(status).text);
     return false;
+}
+
+void Command::addJsonOption(QCommandLineParser &parser)
+{
+    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+}
+
+bool Command::jsonRequested(const QCommandLineParser &parser)
+{
+    return parser.isSet(jsonOption);
 }
 
 void Command::addWriteOptions(QCommandLineParser &parser)

@@ -66,6 +66,10 @@ protected:
     // On failure reports the problem and returns false.
     static bool save(const QString &path, CommandContext &context);
 
+    // --json, for the commands that print a report of each image.
+    static void addJsonOption(QCommandLineParser &parser);
+    static bool jsonRequested(const QCommandLineParser &parser);
+
     // Where the commands that change an image put it, and whether they write at all.
     struct WriteTarget
     {

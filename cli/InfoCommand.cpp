@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString jsonOption = QStringLiteral("json");
 const QString hashOption = QStringLiteral("hash");
 const QString datOption = QStringLiteral("dat");
 
@@ -40,7 +39,7 @@ QString InfoCommand::details() const
 
 void InfoCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    addJsonOption(parser);
     parser.addOption({hashOption, QStringLiteral("Adds the CRC32, MD5, SHA-1 and SHA-256 of each file.")});
     parser.addOption({datOption, QStringLiteral("Names the entry of a Logiqx XML DAT file whose size and hashes match."),
                       QStringLiteral("FILE")});
@@ -48,7 +47,7 @@ void InfoCommand::addOptions(QCommandLineParser &parser)
 
 bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
 {
-    m_json = parser.isSet(jsonOption);
+    m_json = jsonRequested(parser);
     m_hash = parser.isSet(hashOption);
     m_dat.reset();
     if (parser.isSet(datOption)) {
@@ -87,7 +86,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     facts.insert(QStringLiteral("rom_id"), fields.romId);
     facts.insert(QStringLiteral("version"), fields.version);
     facts.insert(QStringLiteral("version_text"), HeaderDocument::versionText(fields.version));
-    facts.insert(QStringLiteral("reserved_byte"), uint8_t(header[RomHeader::ReservedOffset + RomHeader::ReservedLength - 1]));
+    facts.insert(QStringLiteral("reserved_byte"), uint8_t(header[RomHeader::FifthReservedOffset]));
     facts.insert(QStringLiteral("checksum_with_header"),
                  QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithHeader)));
     facts.insert(QStringLiteral("checksum_without_header"),

@@ -10,15 +10,7 @@
 
 namespace {
 
-const QString jsonOption = QStringLiteral("json");
 const QString werrorOption = QStringLiteral("Werror");
-
-// The names of RomLint's warnings, each switched off by its -Wno-NAME option.
-const QStringList warningNames = {
-    QStringLiteral("size-not-power-of-two"), QStringLiteral("title-unprintable"), QStringLiteral("title-zero-padded"),
-    QStringLiteral("reserved-nonzero"),      QStringLiteral("unknown-maker"),     QStringLiteral("rom-id-format"),
-    QStringLiteral("reset-vector-erased"),
-};
 
 QString ignoreOption(const QString &name)
 {
@@ -52,9 +44,9 @@ QString LintCommand::details() const
 
 void LintCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    addJsonOption(parser);
     parser.addOption({werrorOption, QStringLiteral("Exits with status 3 when there is any warning (written -Werror).")});
-    for (const QString &name : warningNames) {
+    for (const QString &name : RomLint::warningNames()) {
         QCommandLineOption ignore(ignoreOption(name), QStringLiteral("Switches the warning %1 off.").arg(name));
         ignore.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(ignore);
@@ -63,10 +55,10 @@ void LintCommand::addOptions(QCommandLineParser &parser)
 
 bool LintCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *)
 {
-    m_json = parser.isSet(jsonOption);
+    m_json = jsonRequested(parser);
     m_warningsAreErrors = parser.isSet(werrorOption);
     m_ignored.clear();
-    for (const QString &name : warningNames) {
+    for (const QString &name : RomLint::warningNames()) {
         if (parser.isSet(ignoreOption(name)))
             m_ignored.append(name);
     }

@@ -102,6 +102,7 @@ bool HeaderDocument::replaceImage(QByteArrayView bytes)
     std::memmove(m_image.bytes.get(), bytes.data(), std::size_t(bytes.size()));
     m_image.length = int32_t(bytes.size());
     m_stored = RomHeader::read(m_image);
+    m_shown.reset();
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     static constexpr int32_t TitleLength = 20;
     static constexpr int32_t ReservedOffset = 20;
     static constexpr int32_t ReservedLength = 5;
+    // The last reserved byte, the one the loader does not check.
+    static constexpr int32_t FifthReservedOffset = ReservedOffset + 4;
     static constexpr int32_t ManufacturerIdOffset = 25;
     static constexpr int32_t ManufacturerIdLength = 2;
     static constexpr int32_t RomIdOffset = 27;

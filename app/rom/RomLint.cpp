@@ -5,11 +5,19 @@
 #include "RomHeader.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-// The fifth reserved byte; the loader checks only the first four.
-constexpr qsizetype FifthReservedOffset = RomHeader::ReservedOffset + 4;
+// The warnings' names.
+const QString SizeNotPowerOfTwo = QStringLiteral("size-not-power-of-two");
+const QString TitleUnprintable = QStringLiteral("title-unprintable");
+const QString TitleZeroPadded = QStringLiteral("title-zero-padded");
+const QString ReservedNonzero = QStringLiteral("reserved-nonzero");
+const QString UnknownMaker = QStringLiteral("unknown-maker");
+const QString RomIdFormat = QStringLiteral("rom-id-format");
+const QString ResetVectorErased = QStringLiteral("reset-vector-erased");
+
 // The CPU starts at the last 16 bytes of the image.
 constexpr qsizetype ResetVectorLength = 16;
 
@@ -51,7 +59,7 @@ void checkTitle(QByteArrayView title, QList<LintWarning> &warnings)
     }
     for (qsizetype i = 0; i < length; ++i) {
         if (!isTitleByte(uint8_t(title[i]))) {
-            warnings.append({QStringLiteral("title-unprintable"),
+            warnings.append({TitleUnprintable,
                              QStringLiteral("title byte %1 is %2, neither printable ASCII nor half-width katakana")
                                  .arg(i + 1)
                                  .arg(hexByte(uint8_t(title[i])))});
@@ -59,19 +67,25 @@ void checkTitle(QByteArrayView title, QList<LintWarning> &warnings)
         }
     }
     if (zeroPadded) {
-        warnings.append({QStringLiteral("title-zero-padded"),
+        warnings.append({TitleZeroPadded,
                          QStringLiteral("the title is padded with zero bytes, not spaces")});
     }
 }
 
 } // namespace
 
+const QStringList &RomLint::warningNames()
+{
+    static const QStringList names{SizeNotPowerOfTwo, TitleUnprintable, TitleZeroPadded, ReservedNonzero, UnknownMaker, RomIdFormat, ResetVectorErased};
+    return names;
+}
+
 QList<LintWarning> RomLint::check(QByteArrayView image)
 {
     QList<LintWarning> warnings;
     const qsizetype size = image.size();
-    if (size <= 0 || (size & (size - 1)) != 0) {
-        warnings.append({QStringLiteral("size-not-power-of-two"),
+    if (!std::has_single_bit(quint64(size))) {
+        warnings.append({SizeNotPowerOfTwo,
                          QStringLiteral("the image is %1 bytes, not a power of two").arg(size)});
     }
 
@@ -79,16 +93,16 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
         const QByteArrayView header = image.sliced(size - RomHeader::OffsetFromEnd, RomHeader::Size);
         checkTitle(header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength), warnings);
 
-        if (const uint8_t reserved = uint8_t(header[FifthReservedOffset]); reserved != 0) {
-            warnings.append({QStringLiteral("reserved-nonzero"),
+        if (const uint8_t reserved = uint8_t(header[RomHeader::FifthReservedOffset]); reserved != 0) {
+            warnings.append({ReservedNonzero,
                              QStringLiteral("the fifth reserved byte (header offset %1) is %2, not zero")
-                                 .arg(FifthReservedOffset)
+                                 .arg(RomHeader::FifthReservedOffset)
                                  .arg(hexByte(reserved))});
         }
 
         const QByteArrayView maker = header.sliced(RomHeader::ManufacturerIdOffset, RomHeader::ManufacturerIdLength);
         if (ManufacturerTable::find(HeaderCharset::bytesToText(maker)) < 0) {
-            warnings.append({QStringLiteral("unknown-maker"),
+            warnings.append({UnknownMaker,
                              QStringLiteral("the maker code %1 is not in the manufacturer table").arg(shown(maker))});
         }
 
@@ -96,7 +110,7 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
         const bool wellFormed = romId[0] == 'V' && isCapitalOrDigit(romId[1]) && isCapitalOrDigit(romId[2]) &&
                                 RegionLetters.contains(QChar(char16_t(uint8_t(romId[3]))));
         if (!wellFormed) {
-            warnings.append({QStringLiteral("rom-id-format"),
+            warnings.append({RomIdFormat,
                              QStringLiteral("the ROM ID %1 is not \"V\", two capital letters or digits and a region letter")
                                  .arg(shown(romId))});
         }
@@ -106,7 +120,7 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
         const QByteArrayView vector = image.last(ResetVectorLength);
         for (const char erased : {'\xFF', '\0'}) {
             if (std::all_of(vector.begin(), vector.end(), [erased](char c) { return c == erased; })) {
-                warnings.append({QStringLiteral("reset-vector-erased"),
+                warnings.append({ResetVectorErased,
                                  QStringLiteral("the last 16 bytes, where the CPU starts, are all %1: the image cannot start")
                                      .arg(hexByte(uint8_t(erased)))});
             }

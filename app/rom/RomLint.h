@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct LintWarning
 {
@@ -31,6 +32,8 @@ public:
     //                          0xFF or all 0x00
     // The header checks are left out for an image too short to hold a header.
     static QList<LintWarning> check(QByteArrayView image);
+    // The names above, in that order.
+    static const QStringList &warningNames();
 
     // The region letters of ROM IDs: Japan, the USA, Europe and the others
     // Nintendo's game codes use.
