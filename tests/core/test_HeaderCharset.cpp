@@ -65,22 +65,22 @@ TEST(ShiftJis, DecodesTwoByteCharactersAndMarksWhatStartsNone)
     {
         const char *name;
         QByteArray bytes;
-        const char16_t *text;
+        QString text;
     } rows[] = {
-        {"hiragana and katakana", "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58", u"あいうタリス"},
-        {"trail byte 0x5C", "\x83\x5C", u"ソ"},
-        {"ideographic space and kanji", "\x81\x40\x8A\xBF", u"\u3000漢"},
-        {"one-byte characters", "A\\~ \xB1\xDF", u"A\\~ \uFF71\uFF9F"},
-        {"control characters as themselves", QByteArray("\0\t\x7F", 3), u"\u0000\t\u007F"},
-        {"a Latin-1 letter starts a pair", "Caf\xE9", u"Caf\uFFFD"},
-        {"lead byte before a space", "\x82 A", u"\uFFFD A"},
-        {"bytes that start nothing", "\x80\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"unassigned pair", "\xEB\x40", u"\uFFFD"},
-        {"user-defined pair", "\xF0\x40", u"\uFFFD"},
-        {"empty", "", u""},
+        {"hiragana and katakana", "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58", QStringLiteral("あいうタリス")},
+        {"trail byte 0x5C", "\x83\x5C", QStringLiteral("ソ")},
+        {"ideographic space and kanji", "\x81\x40\x8A\xBF", QStringLiteral("\u3000漢")},
+        {"one-byte characters", "A\\~ \xB1\xDF", QStringLiteral("A\\~ \uFF71\uFF9F")},
+        {"control characters as themselves", QByteArray("\0\t\x7F", 3), QStringLiteral("\u0000\t\u007F")},
+        {"a Latin-1 letter starts a pair", "Caf\xE9", QStringLiteral("Caf\uFFFD")},
+        {"lead byte before a space", "\x82 A", QStringLiteral("\uFFFD A")},
+        {"bytes that start nothing", "\x80\xA0\xFD\xFE\xFF", QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {"unassigned pair", "\xEB\x40", QStringLiteral("\uFFFD")},
+        {"user-defined pair", "\xF0\x40", QStringLiteral("\uFFFD")},
+        {"empty", "", QStringLiteral("")},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(ShiftJis::decode(row.bytes), QString::fromUtf16(row.text)) << row.name;
+        EXPECT_EQ(ShiftJis::decode(row.bytes), row.text) << row.name;
 }
 
 // Exactly the bytes that both readings show as the same visible character.
