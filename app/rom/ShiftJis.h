@@ -18,14 +18,14 @@ namespace ShiftJis {
 // katakana (0xA1 to 0xDF).
 bool readsAsItself(uint8_t byte);
 
-// The bytes read as Shift-JIS, in Microsoft's form (code page 932, the one
-// emulators take): 0x00 to 0x7F are ASCII (0x5C a backslash, 0x7E a tilde),
-// 0xA1 to 0xDF half-width katakana, and a lead byte with the byte after it
-// one two-byte character. Each byte that starts no character (0x80, 0xA0,
-// 0xFD to 0xFF), each lead byte that is the last byte or comes before a byte
-// that cannot follow it (that byte is then read on its own), and each
-// two-byte code without a character of its own (unassigned or user-defined)
-// shows as U+FFFD.
+// The bytes read as Shift-JIS, in Microsoft's form (code page 932): 0x00 to
+// 0x7F are ASCII (0x5C a backslash and 0x7E a tilde, not the yen sign and
+// overline of the Japanese standard's own table), 0xA1 to 0xDF half-width
+// katakana, and a lead byte with the byte after it one two-byte character.
+// Each byte that starts no character (0x80, 0xA0, 0xFD to 0xFF), each lead
+// byte that is the last byte or comes before a byte that cannot follow it
+// (that byte is then read on its own), and each two-byte code without a
+// character of its own (unassigned or user-defined) shows as U+FFFD.
 QString decode(QByteArrayView bytes);
 
 } // namespace ShiftJis
