@@ -9,6 +9,7 @@
 #include "Output.h"
 #include "RomLibrary.h"
 #include "RomSizeText.h"
+#include "ShiftJis.h"
 #include "TitleToRomaji.h"
 
 #include <QCommandLineParser>
@@ -22,6 +23,12 @@ const QString datOption = QStringLiteral("dat");
 QString hex(QByteArrayView bytes, char separator = '\0')
 {
     return QString::fromLatin1(bytes.toByteArray().toHex(separator));
+}
+
+// The title as emulators read it, where that is not the title shown above.
+QString shiftJisLine(const QString &title, const QString &shiftJis)
+{
+    return shiftJis == title ? QString() : QStringLiteral("title (Shift-JIS): ") + quotedHeaderText(shiftJis) + u'\n';
 }
 
 } // namespace
@@ -78,6 +85,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     facts.insert(QStringLiteral("size_text"), romSizeText(image.length));
     facts.insert(QStringLiteral("header_offset"), offset);
     facts.insert(QStringLiteral("title"), fields.title);
+    facts.insert(QStringLiteral("title_shift_jis"), ShiftJis::decode(RomHeader::read(image).Title));
     facts.insert(QStringLiteral("title_hex"), hex(title));
     facts.insert(QStringLiteral("title_romaji"), titleToRomajiText(fields.title));
     facts.insert(QStringLiteral("maker"), fields.manufacturerId);
@@ -127,6 +135,7 @@ QString InfoCommand::text(const QJsonObject &facts)
                    + line("size", field("size_text").toString())
                    + line("header offset", QStringLiteral("0x%1 (%2)").arg(QString::number(offset, 16).toUpper()).arg(offset))
                    + line("title", quotedHeaderText(field("title").toString()))
+                   + shiftJisLine(field("title").toString(), field("title_shift_jis").toString())
                    + line("title bytes", hex(QByteArray::fromHex(field("title_hex").toString().toLatin1()), ' '))
                    + line("title romaji", field("title_romaji").toString())
                    + line("maker", quotedHeaderText(field("maker").toString()) + QLatin1Char(' ') + maker)
