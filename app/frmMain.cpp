@@ -210,6 +210,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     CreateLayout();
     ConnectLayout();
     setAcceptDrops(true);
+    connect(&m_watch, &FileChangeWatch::changed, this, &frmMain::imageChangedOnDisk);
 
     // The outer size of the design; the menu bar takes its share from the top.
     setFixedSize(twips(3840), twips(4560));
@@ -659,6 +660,7 @@ void frmMain::OpenRom(const QString &path)
     mnuFileSaveAs->setEnabled(true);
 
     lblFileName->setText(path);
+    m_watch.watch(path, imageBytes());
     // The path exactly as opened: spaces at either end are part of a file name
     // here, and the item must open this very file again.
     m_recent.AddRecentFile(path);
@@ -706,6 +708,7 @@ void frmMain::ClearRom()
 
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
+    m_watch.stop();
     setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
@@ -858,9 +861,48 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    // The file now holds these bytes: the window's own save is no change.
+    m_watch.watch(lblFileName->text(), imageBytes());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
     return true;
+}
+
+QByteArrayView frmMain::imageBytes() const
+{
+    const RomImage &rom = m_document.image();
+    return QByteArrayView(rom.bytes.get(), rom.length);
+}
+
+void frmMain::imageChangedOnDisk()
+{
+    // Not in the middle of a box, a dialog or a recalculation: the question
+    // waits until that is over.
+    if (!takesDrops()) {
+        QTimer::singleShot(FileChangeWatch::SettleMilliseconds, this, &frmMain::imageChangedOnDisk);
+        return;
+    }
+    // Edits are never dropped unasked: Save asks before it overwrites the file.
+    if (!m_document.isLoaded() || isModified() || !m_watch.hasNews())
+        return;
+    // Asked once for these bytes, whatever the answer.
+    m_watch.acknowledge();
+    const QString path = m_watch.path();
+    if (question(QFileInfo(path).fileName() + QStringLiteral(" has been changed by another program.\r"
+                                                            "Do you wish to reload it?"),
+                 QStringLiteral("Reload ROM?")))
+        OpenRom(path);
+}
+
+bool frmMain::overwriteChangedFileAllowed()
+{
+    if (m_watch.path() != lblFileName->text() || !m_watch.hasChanged())
+        return true;
+    return question(QFileInfo(lblFileName->text()).fileName()
+                        + QStringLiteral(" has been changed by another program.\r"
+                                         "Saving replaces it with the ROM image opened here.\r"
+                                         "Do you wish to overwrite it?"),
+                    QStringLiteral("Overwrite ROM?"));
 }
 
 void frmMain::mnuFileSave_Click()
@@ -870,6 +912,10 @@ void frmMain::mnuFileSave_Click()
     const QString reading = titleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))
+        return;
+    // Looked at right before the write: the file may have changed while the
+    // question was open.
+    if (!overwriteChangedFileAllowed())
         return;
     if (!writeFieldsBack())
         return;
