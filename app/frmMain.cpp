@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppPaths.h"
+#include "ComboBoxAccessible.h"
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "FormGeometry.h"
@@ -30,6 +31,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -106,10 +108,26 @@ Widget *makeControl(QWidget *parent, const char *name, const QRect &place)
     return widget;
 }
 
+// The name screen readers read for a control described by caption: the caption
+// without its access-key marker ("&&" is an ampersand) and without its colon.
+void nameAfter(QWidget *control, const QString &caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        name += caption[i];
+    }
+    if (name.endsWith(u':'))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
     auto *frame = makeControl<QGroupBox>(parent, name, place);
     frame->setTitle(text);
+    nameAfter(frame, text);
     return frame;
 }
 
@@ -174,7 +192,8 @@ QIcon frmMain::programIcon()
     return icon;
 }
 
-frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs)
+frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs,
+                                                 const QList<QByteArray> &arguments)
 {
     Environment environment;
     environment.appDir = GetAppDir();
@@ -182,8 +201,16 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
-    environment.commandLine = commandLineArguments(QCoreApplication::arguments());
-    environment.openPath = commandLinePath(QCoreApplication::arguments());
+    QList<QByteArray> given = arguments;
+    if (given.isEmpty()) {
+        for (const QString &argument : QCoreApplication::arguments())
+            given << QFile::encodeName(argument);
+    }
+    QStringList texts;
+    for (const QByteArray &argument : given)
+        texts << QFile::decodeName(argument);
+    environment.commandLine = commandLineArguments(texts);
+    environment.openPath = commandLinePath(given, &environment.refusedPath);
     return environment;
 }
 
@@ -317,6 +344,20 @@ void frmMain::CreateLayout()
     txtHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useButtonFace(txtHeader);
+
+    // Each box and list is named after the frame or label that describes it;
+    // the snippet box, which has no caption, after what it holds. Buttons are
+    // named by their text, and labels by what they show.
+    ComboBoxAccessible::install();
+    nameAfter(cmbManufacturer, fraManufacturer->title());
+    nameAfter(txtManufacturer, fraManufacturer->title());
+    nameAfter(cmbVersion, fraVersion->title());
+    nameAfter(txtRomId, fraRomId->title());
+    for (QLabel *label : {lblIdentify1, lblIdentify2})
+        nameAfter(label, label->text());
+    nameAfter(txtIdentify1, lblIdentify1->text());
+    nameAfter(txtIdentify2, lblIdentify2->text());
+    nameAfter(txtHeader, QStringLiteral("Identification snippet"));
 
     // Ctrl+A is Save ROM As in every box (the event filter); Select All stays
     // in their menus.
@@ -454,6 +495,13 @@ void frmMain::showEvent(QShowEvent *event)
         // it, once the window is on the screen to own the boxes.
         if (!m_environment.openPath.isEmpty())
             QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
+        // Qt would turn such a name into another one: never open that file instead.
+        if (!m_environment.refusedPath.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                message(QStringLiteral("File name is not UTF-8 text: ") + m_environment.refusedPath,
+                        QStringLiteral("Invalid filename"), QMessageBox::Warning);
+            });
+        }
     }
     QMainWindow::showEvent(event);
 }

@@ -54,12 +54,19 @@ public:
         QString commandLine;
         // A file to open once the window is first shown (commandLinePath); empty: none.
         QString openPath;
+        // A file named on the command line whose name is not text (commandLinePath
+        // refused it), as readableFileName shows it: a message says so once the
+        // window is first shown, and nothing opens. Empty: none.
+        QString refusedPath;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
 
     // The program's own: GetAppDir(), GetFontDir() and the installed fonts.
-    static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs);
+    // The command line is read from arguments, as the system passed them to
+    // main() (after QApplication took its own); when empty, from QCoreApplication.
+    static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs,
+                                          const QList<QByteArray> &arguments = {});
 
     explicit frmMain(const Environment &environment, QWidget *parent = nullptr);
     ~frmMain() override;
