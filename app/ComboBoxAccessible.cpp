@@ -4,30 +4,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace {
-
-QAccessibleInterface *describe(const QString &className, QObject *object)
-{
-    auto *box = qobject_cast<QComboBox *>(object);
-    if (!box || className != QLatin1StringView("QComboBox") || box->accessibleName().isEmpty())
-        return nullptr;
-    return new ComboBoxAccessible(box);
-}
-
-} // namespace
-
 ComboBoxAccessible::ComboBoxAccessible(QComboBox *box)
     : QAccessibleWidget(box, QAccessible::ComboBox)
 {
 }
 
-void ComboBoxAccessible::install()
+void ComboBoxAccessible::describe(QComboBox *box)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&describe);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // Qt keeps one description for each object, made at the first question by
+    // its own factory (which is asked before any other): that one gives way.
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box);
+    if (made && dynamic_cast<ComboBoxAccessible *>(made))
+        return;
+    if (made)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(new ComboBoxAccessible(box));
 }
 
 QComboBox *ComboBoxAccessible::box() const

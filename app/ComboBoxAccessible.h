@@ -4,7 +4,7 @@
 // its name and leaves the name the program set unread, so a list would be
 // called "Nintendo" rather than "Manufacturer ID". This one reads the set name
 // as the name and the current item as the value, and opens the list on request
-// as Qt's does. Lists without a name of their own keep Qt's description.
+// as Qt's does.
 #ifndef COMBOBOXACCESSIBLE_H
 #define COMBOBOXACCESSIBLE_H
 
@@ -17,9 +17,8 @@ class ComboBoxAccessible : public QAccessibleWidget
 public:
     explicit ComboBoxAccessible(QComboBox *box);
 
-    // Makes Qt describe every drop-down list with a name of its own this way;
-    // once for the program, before any list is asked for its description.
-    static void install();
+    // Makes Qt describe the list this way from now on.
+    static void describe(QComboBox *box);
 
     QString text(QAccessible::Text t) const override;
     int childCount() const override;

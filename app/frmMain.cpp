@@ -123,6 +123,18 @@ void nameAfter(QWidget *control, const QString &caption)
     control->setAccessibleName(name);
 }
 
+// A label that shows a value reads that value; one that shows nothing, the
+// caption of its frame.
+void nameByValue(QLabel *label)
+{
+    if (label->text().isEmpty()) {
+        if (const auto *frame = qobject_cast<const QGroupBox *>(label->parentWidget()))
+            nameAfter(label, frame->title());
+    } else {
+        label->setAccessibleName(QString());
+    }
+}
+
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
     auto *frame = makeControl<QGroupBox>(parent, name, place);
@@ -347,8 +359,11 @@ void frmMain::CreateLayout()
 
     // Each box and list is named after the frame or label that describes it;
     // the snippet box, which has no caption, after what it holds. Buttons are
-    // named by their text, and labels by what they show.
-    ComboBoxAccessible::install();
+    // named by their text, and the labels of the size and the title by what
+    // they show.
+    // (Qt's own description of a list on Unix reads its item as its name.)
+    ComboBoxAccessible::describe(cmbManufacturer);
+    ComboBoxAccessible::describe(cmbVersion);
     nameAfter(cmbManufacturer, fraManufacturer->title());
     nameAfter(txtManufacturer, fraManufacturer->title());
     nameAfter(cmbVersion, fraVersion->title());
@@ -358,6 +373,8 @@ void frmMain::CreateLayout()
     nameAfter(txtIdentify1, lblIdentify1->text());
     nameAfter(txtIdentify2, lblIdentify2->text());
     nameAfter(txtHeader, QStringLiteral("Identification snippet"));
+    nameByValue(lblMbit);
+    nameByValue(lblTitle);
 
     // Ctrl+A is Save ROM As in every box (the event filter); Select All stays
     // in their menus.
@@ -699,6 +716,7 @@ void frmMain::OpenRom(const QString &path)
     m_document.setShownFields(shownFields());
 
     setFittedText(lblMbit, romSizeText(m_document.image().length));
+    nameByValue(lblMbit);
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -727,6 +745,7 @@ void frmMain::ClearRom()
     fraMbit->setEnabled(false);
     lblMbit->setEnabled(false);
     lblMbit->clear();
+    nameByValue(lblMbit);
 
     fraTitle->setEnabled(false);
     lblTitle->setEnabled(false);
@@ -792,6 +811,7 @@ void frmMain::setTitle(const QString &title)
     m_title = title;
     // The label has one line: line breaks show there as symbols, the title keeps them.
     lblTitle->setText(titleLabelText(title, lblTitle->font()));
+    nameByValue(lblTitle);
     lblTitle_Change();
 }
 

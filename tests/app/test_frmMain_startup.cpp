@@ -188,9 +188,9 @@ void TestStartup::controls_data()
                             << QString::fromLatin1(text) << QString::fromLatin1(accessible) << place;
     };
     row("fraMbit", "client", "QGroupBox", "ROM Size:", "ROM Size", QRect(120, 0, 3615, 525));
-    row("lblMbit", "fraMbit", "QLabel", "", "", QRect(120, 240, 3375, 255));
+    row("lblMbit", "fraMbit", "QLabel", "", "ROM Size", QRect(120, 240, 3375, 255));
     row("fraTitle", "client", "QGroupBox", "ROM Title:", "ROM Title", QRect(120, 600, 3615, 675));
-    row("lblTitle", "fraTitle", "QLabel", "", "", QRect(120, 240, 2535, 315));
+    row("lblTitle", "fraTitle", "QLabel", "", "ROM Title", QRect(120, 240, 2535, 315));
     row("cmdJapaneseIme", "fraTitle", "QPushButton", "Edit...", "Edit...", QRect(2760, 240, 735, 315));
     row("fraManufacturer", "client", "QGroupBox", "Manufacturer ID:", "Manufacturer ID", QRect(120, 1320, 3615, 675));
     row("cmbManufacturer", "fraManufacturer", "QComboBox", "", "Manufacturer ID", QRect(120, 240, 2775, 315));
@@ -258,10 +258,13 @@ void TestStartup::controls()
         QCOMPARE(box->isReadOnly(), name.startsWith(QLatin1String("txtIdentify")));
     }
 
-    // Names stay when the controls show an image; only a label reads what it shows.
+    // Names stay when the controls show an image; the labels of the size and
+    // the title read what they show.
     f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000)));
     QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Nintendo"));
-    if (!qobject_cast<QLabel *>(control))
+    if (name == QLatin1String("lblMbit") || name == QLatin1String("lblTitle"))
+        QCOMPARE(reader->text(QAccessible::Name), qobject_cast<QLabel *>(control)->text());
+    else if (name != QLatin1String("lblFileName"))
         QCOMPARE(reader->text(QAccessible::Name), accessible);
     if (auto *list = qobject_cast<QComboBox *>(control))
         QCOMPARE(reader->text(QAccessible::Value), list->currentText());
