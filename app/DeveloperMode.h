@@ -3,6 +3,9 @@
 #ifndef DEVELOPERMODE_H
 #define DEVELOPERMODE_H
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +24,16 @@ bool isDeveloperMode(const QString &arguments);
 // wherever the program starts next; otherwise the path stays as given. Empty
 // when the command line names no file.
 QString commandLinePath(const QStringList &argumentsWithProgram);
+
+// The same from the arguments as the system passed them, as bytes. A name whose
+// bytes do not come back from the text the program keeps of it (QFile::decodeName,
+// then QFile::encodeName; a name that is not UTF-8, whose bytes Qt turns into
+// U+FFFD) would name another file: it is refused. The path is then empty, and
+// refused (when given) receives the name as readableFileName shows it.
+QString commandLinePath(const QList<QByteArray> &argumentsWithProgram, QString *refused);
+
+// A file name's bytes as text: UTF-8 characters as themselves, every other
+// byte, and every control character, as "\xHH" in lower-case hex.
+QString readableFileName(QByteArrayView name);
 
 #endif

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AppPaths.h"
+#include "ComboBoxAccessible.h"
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "FormGeometry.h"
@@ -30,6 +31,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -106,10 +108,38 @@ Widget *makeControl(QWidget *parent, const char *name, const QRect &place)
     return widget;
 }
 
+// The name screen readers read for a control described by caption: the caption
+// without its access-key marker ("&&" is an ampersand) and without its colon.
+void nameAfter(QWidget *control, const QString &caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        name += caption[i];
+    }
+    if (name.endsWith(u':'))
+        name.chop(1);
+    control->setAccessibleName(name);
+}
+
+// A label that shows a value reads that value; one that shows nothing, the
+// caption of its frame.
+void nameByValue(QLabel *label)
+{
+    if (label->text().isEmpty()) {
+        if (const auto *frame = qobject_cast<const QGroupBox *>(label->parentWidget()))
+            nameAfter(label, frame->title());
+    } else {
+        label->setAccessibleName(QString());
+    }
+}
+
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &text, const QRect &place)
 {
     auto *frame = makeControl<QGroupBox>(parent, name, place);
     frame->setTitle(text);
+    nameAfter(frame, text);
     return frame;
 }
 
@@ -174,7 +204,8 @@ QIcon frmMain::programIcon()
     return icon;
 }
 
-frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs)
+frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs &dialogs,
+                                                 const QList<QByteArray> &arguments)
 {
     Environment environment;
     environment.appDir = GetAppDir();
@@ -182,8 +213,16 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
-    environment.commandLine = commandLineArguments(QCoreApplication::arguments());
-    environment.openPath = commandLinePath(QCoreApplication::arguments());
+    QList<QByteArray> given = arguments;
+    if (given.isEmpty()) {
+        for (const QString &argument : QCoreApplication::arguments())
+            given << QFile::encodeName(argument);
+    }
+    QStringList texts;
+    for (const QByteArray &argument : given)
+        texts << QFile::decodeName(argument);
+    environment.commandLine = commandLineArguments(texts);
+    environment.openPath = commandLinePath(given, &environment.refusedPath);
     return environment;
 }
 
@@ -210,6 +249,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     CreateLayout();
     ConnectLayout();
     setAcceptDrops(true);
+    connect(&m_watch, &FileChangeWatch::changed, this, &frmMain::imageChangedOnDisk);
 
     // The outer size of the design; the menu bar takes its share from the top.
     setFixedSize(twips(3840), twips(4560));
@@ -316,6 +356,25 @@ void frmMain::CreateLayout()
     txtHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     useButtonFace(txtHeader);
+
+    // Each box and list is named after the frame or label that describes it;
+    // the snippet box, which has no caption, after what it holds. Buttons are
+    // named by their text, and the labels of the size and the title by what
+    // they show.
+    // (Qt's own description of a list on Unix reads its item as its name.)
+    ComboBoxAccessible::describe(cmbManufacturer);
+    ComboBoxAccessible::describe(cmbVersion);
+    nameAfter(cmbManufacturer, fraManufacturer->title());
+    nameAfter(txtManufacturer, fraManufacturer->title());
+    nameAfter(cmbVersion, fraVersion->title());
+    nameAfter(txtRomId, fraRomId->title());
+    for (QLabel *label : {lblIdentify1, lblIdentify2})
+        nameAfter(label, label->text());
+    nameAfter(txtIdentify1, lblIdentify1->text());
+    nameAfter(txtIdentify2, lblIdentify2->text());
+    nameAfter(txtHeader, QStringLiteral("Identification snippet"));
+    nameByValue(lblMbit);
+    nameByValue(lblTitle);
 
     // Ctrl+A is Save ROM As in every box (the event filter); Select All stays
     // in their menus.
@@ -453,6 +512,13 @@ void frmMain::showEvent(QShowEvent *event)
         // it, once the window is on the screen to own the boxes.
         if (!m_environment.openPath.isEmpty())
             QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
+        // Qt would turn such a name into another one: never open that file instead.
+        if (!m_environment.refusedPath.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                message(QStringLiteral("File name is not UTF-8 text: ") + m_environment.refusedPath,
+                        QStringLiteral("Invalid filename"), QMessageBox::Warning);
+            });
+        }
     }
     QMainWindow::showEvent(event);
 }
@@ -650,6 +716,7 @@ void frmMain::OpenRom(const QString &path)
     m_document.setShownFields(shownFields());
 
     setFittedText(lblMbit, romSizeText(m_document.image().length));
+    nameByValue(lblMbit);
     txtManufacturer->setCursorPosition(int(txtManufacturer->text().size()));
     txtRomId->setCursorPosition(int(txtRomId->text().size()));
     setLoadedCaption();
@@ -659,6 +726,7 @@ void frmMain::OpenRom(const QString &path)
     mnuFileSaveAs->setEnabled(true);
 
     lblFileName->setText(path);
+    m_watch.watch(path, imageBytes());
     // The path exactly as opened: spaces at either end are part of a file name
     // here, and the item must open this very file again.
     m_recent.AddRecentFile(path);
@@ -677,6 +745,7 @@ void frmMain::ClearRom()
     fraMbit->setEnabled(false);
     lblMbit->setEnabled(false);
     lblMbit->clear();
+    nameByValue(lblMbit);
 
     fraTitle->setEnabled(false);
     lblTitle->setEnabled(false);
@@ -706,6 +775,7 @@ void frmMain::ClearRom()
 
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
+    m_watch.stop();
     setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
@@ -741,6 +811,7 @@ void frmMain::setTitle(const QString &title)
     m_title = title;
     // The label has one line: line breaks show there as symbols, the title keeps them.
     lblTitle->setText(titleLabelText(title, lblTitle->font()));
+    nameByValue(lblTitle);
     lblTitle_Change();
 }
 
@@ -858,9 +929,48 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    // The file now holds these bytes: the window's own save is no change.
+    m_watch.watch(lblFileName->text(), imageBytes());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
     return true;
+}
+
+QByteArrayView frmMain::imageBytes() const
+{
+    const RomImage &rom = m_document.image();
+    return QByteArrayView(rom.bytes.get(), rom.length);
+}
+
+void frmMain::imageChangedOnDisk()
+{
+    // Not in the middle of a box, a dialog or a recalculation: the question
+    // waits until that is over.
+    if (!takesDrops()) {
+        QTimer::singleShot(FileChangeWatch::SettleMilliseconds, this, &frmMain::imageChangedOnDisk);
+        return;
+    }
+    // Edits are never dropped unasked: Save asks before it overwrites the file.
+    if (!m_document.isLoaded() || isModified() || !m_watch.hasNews())
+        return;
+    // Asked once for these bytes, whatever the answer.
+    m_watch.acknowledge();
+    const QString path = m_watch.path();
+    if (question(QFileInfo(path).fileName() + QStringLiteral(" has been changed by another program.\r"
+                                                            "Do you wish to reload it?"),
+                 QStringLiteral("Reload ROM?")))
+        OpenRom(path);
+}
+
+bool frmMain::overwriteChangedFileAllowed()
+{
+    if (m_watch.path() != lblFileName->text() || !m_watch.hasChanged())
+        return true;
+    return question(QFileInfo(lblFileName->text()).fileName()
+                        + QStringLiteral(" has been changed by another program.\r"
+                                         "Saving replaces it with the ROM image opened here.\r"
+                                         "Do you wish to overwrite it?"),
+                    QStringLiteral("Overwrite ROM?"));
 }
 
 void frmMain::mnuFileSave_Click()
@@ -870,6 +980,10 @@ void frmMain::mnuFileSave_Click()
     const QString reading = titleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))
+        return;
+    // Looked at right before the write: the file may have changed while the
+    // question was open.
+    if (!overwriteChangedFileAllowed())
         return;
     if (!writeFieldsBack())
         return;

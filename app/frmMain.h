@@ -4,10 +4,12 @@
 #define FRMMAIN_H
 
 #include "CommonDialog.h"
+#include "FileChangeWatch.h"
 #include "HeaderDocument.h"
 #include "RecentFileList.h"
 #include "RomLibrary.h"
 
+#include <QByteArrayView>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -52,12 +54,19 @@ public:
         QString commandLine;
         // A file to open once the window is first shown (commandLinePath); empty: none.
         QString openPath;
+        // A file named on the command line whose name is not text (commandLinePath
+        // refused it), as readableFileName shows it: a message says so once the
+        // window is first shown, and nothing opens. Empty: none.
+        QString refusedPath;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
 
     // The program's own: GetAppDir(), GetFontDir() and the installed fonts.
-    static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs);
+    // The command line is read from arguments, as the system passed them to
+    // main() (after QApplication took its own); when empty, from QCoreApplication.
+    static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs,
+                                          const QList<QByteArray> &arguments = {});
 
     explicit frmMain(const Environment &environment, QWidget *parent = nullptr);
     ~frmMain() override;
@@ -88,6 +97,8 @@ public:
     const RomImage &image() const { return m_document.image(); }
     RecentFileList &recentFiles() { return m_recent; }
     WindowDialogs &dialogs() { return m_dialogs; }
+    // The watch on the open image's file.
+    FileChangeWatch &fileWatch() { return m_watch; }
 
     // The Recent Files submenu, as the list drives it.
     void setSubmenuVisible(bool visible) override;
@@ -193,6 +204,14 @@ private:
     bool writeFieldsBack();
     // Writes the image to the current file and reports the outcome; true on success.
     bool saveToCurrentFile();
+    // The image's bytes in memory.
+    QByteArrayView imageBytes() const;
+    // Another program changed the open image's file: without unsaved edits, the
+    // window offers to open it again (Save asks before it goes over the file).
+    void imageChangedOnDisk();
+    // Before Save goes over a file another program changed: true when it has
+    // not changed or the user agrees to overwrite it.
+    bool overwriteChangedFileAllowed();
 
     // Whether the window takes a drop now.
     bool takesDrops() const;
@@ -206,6 +225,7 @@ private:
     // The image and its header as loaded or last saved; reads and writes
     // through m_library.
     HeaderDocument m_document;
+    FileChangeWatch m_watch;
     bool m_placed = false;
     // The title as its bytes read; the label may show it otherwise.
     QString m_title;

@@ -20,7 +20,11 @@ int main(int argc, char *argv[])
     // The per-user settings of "Tamaro Utils".
     const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();
     QtWindowDialogs dialogs;
-    frmMain window(frmMain::defaultEnvironment(*store, dialogs));
+    // The arguments as the system passed them: a file name keeps its bytes.
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    frmMain window(frmMain::defaultEnvironment(*store, dialogs, arguments));
     if (!window.Form_Load())
         return 1;
     window.show();

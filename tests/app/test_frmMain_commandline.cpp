@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cstdio>
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ class TestCommandLine : public QObject
 private slots:
     void pathAndSwitch_data();
     void pathAndSwitch();
+    void nameBytes_data();
+    void nameBytes();
 };
 
 void TestCommandLine::pathAndSwitch_data()
@@ -105,6 +109,72 @@ void TestCommandLine::pathAndSwitch()
     QCOMPARE(files(), before);
     QCOMPARE(MainWindowFixture::readFile(f.path(QStringLiteral("game.vb"))), image);
     QCOMPARE(QFileInfo(f.path(QStringLiteral("big.vb"))).size(), 0x400001);
+}
+
+void TestCommandLine::nameBytes_data()
+{
+    // Arguments after the program's name, as the system passes them.
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("box");
+    const QString none = QStringLiteral("Tamaro Header");
+    QTest::newRow("UTF-8") << QList<QByteArray>{"T&E \xe3\x82\xb2.vb"} << QStringLiteral("Tamaro Header - [GAME]")
+                           << QString();
+    QTest::newRow("not UTF-8") << QList<QByteArray>{"bad\xff\xfe.vb"} << none
+                               << QStringLiteral("File name is not UTF-8 text: bad\\xff\\xfe.vb");
+    QTest::newRow("-d, then not UTF-8") << QList<QByteArray>{"-d", "bad\xff\xfe.vb"} << none
+                                        << QStringLiteral("File name is not UTF-8 text: bad\\xff\\xfe.vb");
+    QTest::newRow("Latin-1, a control character") << QList<QByteArray>{"caf\xe9\t.vb"} << none
+                                                  << QStringLiteral("File name is not UTF-8 text: caf\\xe9\\x09.vb");
+}
+
+void TestCommandLine::nameBytes()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, caption);
+    QFETCH(QString, box);
+
+    MainWindowFixture f;
+    // Each file under the name as bytes; the names Qt would make of the bytes
+    // that are not UTF-8 (U+FFFD) hold another image.
+    const QByteArray folder = QFile::encodeName(f.dir.path()) + '/';
+    const auto write = [&folder](const QByteArray &name, const QByteArray &bytes) {
+        std::FILE *out = std::fopen((folder + name).constData(), "wb");
+        QVERIFY(out);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out), std::size_t(bytes.size()));
+        QCOMPARE(std::fclose(out), 0);
+    };
+    const QByteArray image = MainWindowFixture::romBytes(0x1000, "GAME");
+    const QByteArray other = MainWindowFixture::romBytes(0x1000, "OTHER");
+    for (const QByteArray &name : arguments) {
+        write(name, image);
+        const QByteArray asText = QFile::encodeName(QFile::decodeName(name));
+        if (asText != name)
+            write(asText, other);
+    }
+
+    const QString startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    const frmMain::Environment given =
+        frmMain::defaultEnvironment(*f.store, f.dialogs, QList<QByteArray>{"tamaro-header"} + arguments);
+    QVERIFY(QDir::setCurrent(startFolder));
+    f.environment.commandLine = given.commandLine;
+    f.environment.openPath = given.openPath;
+    f.environment.refusedPath = given.refusedPath;
+
+    frmMain &window = f.start();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.windowTitle(), caption);
+    QTRY_COMPARE(f.dialogs.messages().size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty()) {
+        const DialogRequest shown = f.dialogs.messages()[0];
+        QCOMPARE(shown.text, box);
+        QCOMPARE(shown.title, QStringLiteral("Invalid filename"));
+        QCOMPARE(shown.icon, QMessageBox::Warning);
+        QCOMPARE(window.windowTitle(), caption);
+        QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), QString());
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -1,11 +1,14 @@
 // Saving: the header fields written back byte for byte, the confirmation and
-// replace questions, the save failures, and what becomes the current file.
+// replace questions, the save failures, and what becomes the current file;
+// a file another program changed after it was opened.
 #include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
+#include <QSignalSpy>
 
 namespace {
 
@@ -53,6 +56,31 @@ private:
 
     QByteArray edited() const { return withHeader(original, "SAMPLE GAME         ", "0 ", "    ", 0xFF); }
 
+    // The bytes another program writes over the open file.
+    const QByteArray newer = MainWindowFixture::romBytes(imageLength, "NEW TITLE", "01", "ABCD", 3);
+
+    // Writes bytes over file as editors and build tools do: into a new file
+    // renamed over the old one.
+    static void replaceByRename(const QString &file, const QByteArray &bytes)
+    {
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            qFatal("cannot replace a test file");
+    }
+
+    // Waits until the window has looked at what the file system reported.
+    static bool looked(QSignalSpy &checked)
+    {
+        return checked.wait(5000);
+    }
+
+    static bool isReloadQuestion(const DialogRequest &box, const QString &name)
+    {
+        return box.text == name + QStringLiteral(" has been changed by another program.\rDo you wish to reload it?")
+               && box.title == QStringLiteral("Reload ROM?") && box.icon == QMessageBox::Question
+               && box.buttons == (QMessageBox::Yes | QMessageBox::No) && box.defaultButton == QMessageBox::No;
+    }
+
 private slots:
     void saveAsksThenWritesTheFourFields();
     void saveAnsweredNoChangesNothing();
@@ -62,6 +90,12 @@ private slots:
     void saveAsWithoutExtension();
     void failedSaveAsKeepsTheNewName();
     void characterWithoutAByteIsNeverWritten();
+    void changeOnDiskOffersReload_data();
+    void changeOnDiskOffersReload();
+    void declinedReloadAsksAgainOnlyForNewerBytes();
+    void saveAsksBeforeOverwritingANewerFile_data();
+    void saveAsksBeforeOverwritingANewerFile();
+    void ownSavesAreNoChange();
 };
 
 void TestSave::saveAsksThenWritesTheFourFields()
@@ -262,6 +296,181 @@ void TestSave::characterWithoutAByteIsNeverWritten()
     QCOMPARE(f.dialogs.messages()[1].title, QStringLiteral("Save error"));
     QCOMPARE(MainWindowFixture::readFile(file), original);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength), original);
+}
+
+void TestSave::changeOnDiskOffersReload_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("rewritten in place, Yes") << QStringLiteral("in place") << true << QMessageBox::Yes;
+    QTest::newRow("renamed over, Yes") << QStringLiteral("rename") << true << QMessageBox::Yes;
+    QTest::newRow("rewritten in place, No") << QStringLiteral("in place") << true << QMessageBox::No;
+    QTest::newRow("renamed over, box closed") << QStringLiteral("rename") << true << QMessageBox::NoButton;
+    QTest::newRow("the same bytes written again") << QStringLiteral("same") << false << QMessageBox::NoButton;
+    QTest::newRow("deleted") << QStringLiteral("delete") << false << QMessageBox::NoButton;
+    QTest::newRow("deleted, then written again") << QStringLiteral("delete, write") << true << QMessageBox::Yes;
+}
+
+void TestSave::changeOnDiskOffersReload()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    QFETCH(QMessageBox::StandardButton, answer);
+
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    QSignalSpy checked(&window.fileWatch(), &FileChangeWatch::checked);
+    if (answer != QMessageBox::NoButton)
+        f.dialogs.answers.enqueue(answer);
+
+    if (change == QStringLiteral("in place")) {
+        f.writeFile(QStringLiteral("game.vb"), newer);
+    } else if (change == QStringLiteral("rename")) {
+        replaceByRename(file, newer);
+    } else if (change == QStringLiteral("same")) {
+        replaceByRename(file, original);
+    } else {
+        QVERIFY(QFile::remove(file));
+        if (change == QStringLiteral("delete, write")) {
+            QVERIFY(looked(checked));
+            QVERIFY(f.dialogs.requests.isEmpty());
+            f.writeFile(QStringLiteral("game.vb"), newer);
+        }
+    }
+    QVERIFY(looked(checked));
+
+    QCOMPARE(f.dialogs.requests.size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY(isReloadQuestion(f.dialogs.requests[0], QStringLiteral("game.vb")));
+    const bool reloaded = answer == QMessageBox::Yes;
+    // Reloaded as File > Open opens: the new header, unedited, the first recent file.
+    QCOMPARE(window.lblTitle->text(), reloaded ? QStringLiteral("NEW TITLE") : QStringLiteral("OLD TITLE"));
+    QCOMPARE(window.windowTitle(),
+             reloaded ? QStringLiteral("Tamaro Header - [NEW TITLE]") : QStringLiteral("Tamaro Header - [OLD TITLE]"));
+    QCOMPARE(window.lblFileName->text(), file);
+    QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), file);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength),
+             reloaded ? newer : original);
+    // The window wrote nothing.
+    QCOMPARE(MainWindowFixture::readFile(file), change == QStringLiteral("delete") ? QByteArray()
+                                                : change == QStringLiteral("same")   ? original
+                                                                                     : newer);
+}
+
+void TestSave::declinedReloadAsksAgainOnlyForNewerBytes()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    QSignalSpy checked(&f.window->fileWatch(), &FileChangeWatch::checked);
+    f.dialogs.answers.enqueue(QMessageBox::No);
+    f.writeFile(QStringLiteral("game.vb"), newer);
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.requests.size(), 1);
+
+    // The bytes the user declined, written again: no second question.
+    replaceByRename(file, newer);
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.requests.size(), 1);
+
+    // Newer bytes still: asked again.
+    const QByteArray newest = MainWindowFixture::romBytes(imageLength, "NEWEST");
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    replaceByRename(file, newest);
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.requests.size(), 2);
+    QVERIFY(isReloadQuestion(f.dialogs.requests[1], QStringLiteral("game.vb")));
+    QCOMPARE(f.window->lblTitle->text(), QStringLiteral("NEWEST"));
+}
+
+void TestSave::saveAsksBeforeOverwritingANewerFile_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    // Whether the window saw the change before Save, or Save comes first.
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("No") << QMessageBox::No << true;
+    QTest::newRow("box closed") << QMessageBox::NoButton << true;
+    QTest::newRow("Yes") << QMessageBox::Yes << true;
+    QTest::newRow("No, before the file system reported") << QMessageBox::No << false;
+    QTest::newRow("Yes, before the file system reported") << QMessageBox::Yes << false;
+}
+
+void TestSave::saveAsksBeforeOverwritingANewerFile()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, reported);
+
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    edit(window);
+    QSignalSpy checked(&window.fileWatch(), &FileChangeWatch::checked);
+    replaceByRename(file, newer);
+    if (reported) {
+        // Edits are not dropped for a reload: nothing is asked yet.
+        QVERIFY(looked(checked));
+        QVERIFY(f.dialogs.requests.isEmpty());
+    }
+
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    if (answer != QMessageBox::NoButton)
+        f.dialogs.answers.enqueue(answer);
+    window.mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 2);
+    QCOMPARE(f.dialogs.requests[0].title, QStringLiteral("Save new ROM info?"));
+    const DialogRequest box = f.dialogs.requests[1];
+    QCOMPARE(box.text, QStringLiteral("game.vb has been changed by another program.\r"
+                                      "Saving replaces it with the ROM image opened here.\r"
+                                      "Do you wish to overwrite it?"));
+    QCOMPARE(box.title, QStringLiteral("Overwrite ROM?"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(MainWindowFixture::readFile(file), edited());
+        QVERIFY(!window.isModified());
+    } else {
+        // The save is cancelled: the newer file stays, and so do the edits.
+        QCOMPARE(MainWindowFixture::readFile(file), newer);
+        QVERIFY(window.isModified());
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(window.image().bytes.get()), imageLength), original);
+    }
+}
+
+void TestSave::ownSavesAreNoChange()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    QSignalSpy checked(&window.fileWatch(), &FileChangeWatch::checked);
+    edit(window);
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    // The save replaced the file: the window looks, and finds its own bytes.
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    QCOMPARE(MainWindowFixture::readFile(file), edited());
+
+    // The watch goes on over the saved file.
+    f.writeFile(QStringLiteral("game.vb"), newer);
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.requests.size(), 2);
+    QVERIFY(isReloadQuestion(f.dialogs.requests[1], QStringLiteral("game.vb")));
+
+    // Save As moves the watch to the new file.
+    f.dialogs.requests.clear();
+    const QString copy = f.path(QStringLiteral("copy.vb"));
+    f.dialogs.files.enqueue(copy);
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 0);
+    f.writeFile(QStringLiteral("game.vb"), original);
+    f.writeFile(QStringLiteral("copy.vb"), newer);
+    QVERIFY(looked(checked));
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY(isReloadQuestion(f.dialogs.messages()[0], QStringLiteral("copy.vb")));
 }
 
 QTEST_MAIN(TestSave)

@@ -4,6 +4,7 @@
 #include "HeaderTextValidator.h"
 #include "RomLibrary.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -175,33 +176,38 @@ void TestStartup::controls_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
+    // The name a screen reader reads: the caption of the label or frame that
+    // describes the control, without its access-key marker and its colon; a
+    // button's own text; what a label without a caption of its own shows.
+    QTest::addColumn<QString>("accessible");
     QTest::addColumn<QRect>("place"); // in twips
 
-    const auto row = [](const char *name, const char *parent, const char *kind, const char *text, QRect place) {
+    const auto row = [](const char *name, const char *parent, const char *kind, const char *text,
+                        const char *accessible, QRect place) {
         QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QString::fromLatin1(kind)
-                            << QString::fromLatin1(text) << place;
+                            << QString::fromLatin1(text) << QString::fromLatin1(accessible) << place;
     };
-    row("fraMbit", "client", "QGroupBox", "ROM Size:", QRect(120, 0, 3615, 525));
-    row("lblMbit", "fraMbit", "QLabel", "", QRect(120, 240, 3375, 255));
-    row("fraTitle", "client", "QGroupBox", "ROM Title:", QRect(120, 600, 3615, 675));
-    row("lblTitle", "fraTitle", "QLabel", "", QRect(120, 240, 2535, 315));
-    row("cmdJapaneseIme", "fraTitle", "QPushButton", "Edit...", QRect(2760, 240, 735, 315));
-    row("fraManufacturer", "client", "QGroupBox", "Manufacturer ID:", QRect(120, 1320, 3615, 675));
-    row("cmbManufacturer", "fraManufacturer", "QComboBox", "", QRect(120, 240, 2775, 315));
-    row("txtManufacturer", "fraManufacturer", "QLineEdit", "", QRect(3000, 240, 495, 315));
-    row("fraVersion", "client", "QGroupBox", "Version:", QRect(120, 2040, 1455, 615));
-    row("cmbVersion", "fraVersion", "QComboBox", "", QRect(240, 210, 975, 315));
-    row("fraRomId", "client", "QGroupBox", "ROM ID:", QRect(1680, 2040, 1455, 615));
-    row("txtRomId", "fraRomId", "QLineEdit", "", QRect(240, 210, 975, 315));
-    row("imgVBKart", "client", "QLabel", "", QRect(3240, 2160, 480, 480));
-    row("cmdChecksum", "client", "QPushButton", "Recalculate Checksum...", QRect(120, 2760, 3615, 315));
-    row("fraIdentify", "client", "QGroupBox", "ROM Checksums:", QRect(120, 3120, 3615, 1005));
-    row("lblIdentify1", "fraIdentify", "QLabel", "With header:", QRect(120, 240, 1215, 255));
-    row("txtIdentify1", "fraIdentify", "QLineEdit", "", QRect(1440, 240, 2055, 285));
-    row("lblIdentify2", "fraIdentify", "QLabel", "Without header:", QRect(120, 600, 1215, 255));
-    row("txtIdentify2", "fraIdentify", "QLineEdit", "", QRect(1440, 600, 2055, 285));
-    row("txtHeader", "client", "QPlainTextEdit", "", QRect(120, 4200, 3615, 285));
-    row("lblFileName", "client", "QLabel", "", QRect(0, 0, 3615, 255));
+    row("fraMbit", "client", "QGroupBox", "ROM Size:", "ROM Size", QRect(120, 0, 3615, 525));
+    row("lblMbit", "fraMbit", "QLabel", "", "ROM Size", QRect(120, 240, 3375, 255));
+    row("fraTitle", "client", "QGroupBox", "ROM Title:", "ROM Title", QRect(120, 600, 3615, 675));
+    row("lblTitle", "fraTitle", "QLabel", "", "ROM Title", QRect(120, 240, 2535, 315));
+    row("cmdJapaneseIme", "fraTitle", "QPushButton", "Edit...", "Edit...", QRect(2760, 240, 735, 315));
+    row("fraManufacturer", "client", "QGroupBox", "Manufacturer ID:", "Manufacturer ID", QRect(120, 1320, 3615, 675));
+    row("cmbManufacturer", "fraManufacturer", "QComboBox", "", "Manufacturer ID", QRect(120, 240, 2775, 315));
+    row("txtManufacturer", "fraManufacturer", "QLineEdit", "", "Manufacturer ID", QRect(3000, 240, 495, 315));
+    row("fraVersion", "client", "QGroupBox", "Version:", "Version", QRect(120, 2040, 1455, 615));
+    row("cmbVersion", "fraVersion", "QComboBox", "", "Version", QRect(240, 210, 975, 315));
+    row("fraRomId", "client", "QGroupBox", "ROM ID:", "ROM ID", QRect(1680, 2040, 1455, 615));
+    row("txtRomId", "fraRomId", "QLineEdit", "", "ROM ID", QRect(240, 210, 975, 315));
+    row("imgVBKart", "client", "QLabel", "", "", QRect(3240, 2160, 480, 480));
+    row("cmdChecksum", "client", "QPushButton", "Recalculate Checksum...", "Recalculate Checksum...", QRect(120, 2760, 3615, 315));
+    row("fraIdentify", "client", "QGroupBox", "ROM Checksums:", "ROM Checksums", QRect(120, 3120, 3615, 1005));
+    row("lblIdentify1", "fraIdentify", "QLabel", "With header:", "With header", QRect(120, 240, 1215, 255));
+    row("txtIdentify1", "fraIdentify", "QLineEdit", "", "With header", QRect(1440, 240, 2055, 285));
+    row("lblIdentify2", "fraIdentify", "QLabel", "Without header:", "Without header", QRect(120, 600, 1215, 255));
+    row("txtIdentify2", "fraIdentify", "QLineEdit", "", "Without header", QRect(1440, 600, 2055, 285));
+    row("txtHeader", "client", "QPlainTextEdit", "", "Identification snippet", QRect(120, 4200, 3615, 285));
+    row("lblFileName", "client", "QLabel", "", "", QRect(0, 0, 3615, 255));
 }
 
 void TestStartup::controls()
@@ -210,12 +216,16 @@ void TestStartup::controls()
     QFETCH(QString, parent);
     QFETCH(QString, kind);
     QFETCH(QString, text);
+    QFETCH(QString, accessible);
     QFETCH(QRect, place);
 
     MainWindowFixture f;
     frmMain &window = f.start();
     auto *control = window.findChild<QWidget *>(name);
     QVERIFY(control);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Name), accessible);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QCOMPARE(control->parentWidget()->objectName(), parent);
     QCOMPARE(control->geometry(), QRect(place.x() / 15, place.y() / 15, place.width() / 15, place.height() / 15));
@@ -247,6 +257,17 @@ void TestStartup::controls()
         QCOMPARE(box->palette().color(QPalette::Base), box->palette().color(QPalette::Button));
         QCOMPARE(box->isReadOnly(), name.startsWith(QLatin1String("txtIdentify")));
     }
+
+    // Names stay when the controls show an image; the labels of the size and
+    // the title read what they show.
+    f.openThroughMenu(f.writeFile(QStringLiteral("game.vb"), MainWindowFixture::romBytes(0x1000)));
+    QCOMPARE(window.cmbManufacturer->currentText(), QStringLiteral("Nintendo"));
+    if (name == QLatin1String("lblMbit") || name == QLatin1String("lblTitle"))
+        QCOMPARE(reader->text(QAccessible::Name), qobject_cast<QLabel *>(control)->text());
+    else if (name != QLatin1String("lblFileName"))
+        QCOMPARE(reader->text(QAccessible::Name), accessible);
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        QCOMPARE(reader->text(QAccessible::Value), list->currentText());
 }
 
 void TestStartup::menus_data()
