@@ -131,7 +131,7 @@ TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
 TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
 {
     QByteArray image = makeImage(1024, "X", "ZZ");
-    image[1024 - 0x220 + 24] = '\x5A';
+    image[tamaro_test::headerOffset(1024) + 24] = '\x5A';
     const QString rom = write(QStringLiteral("odd.vb"), image);
     const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
     const QJsonObject info = json.json()[0].toObject();
@@ -150,7 +150,7 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     const QString empty = write(QStringLiteral("empty.vb"), {});
     const QString tooShort = write(QStringLiteral("short.vb"), QByteArray(544, 'x'));
     QByteArray reserved = makeImage(1024);
-    reserved[1024 - 0x220 + 21] = 1;
+    reserved[tamaro_test::headerOffset(1024) + 21] = 1;
     const QString badReserved = write(QStringLiteral("reserved.vb"), reserved);
     const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x400000 + 1024));
     const QString missing = path(QStringLiteral("missing.vb"));

@@ -1,5 +1,6 @@
 #include "HeaderDocument.h"
 #include "KanaConversion.h"
+#include "RomImageBuilder.h"
 #include "RomLibrary.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ namespace {
 // A 1 KiB image whose header holds "GAME", "EB", "VGME" and version 3.
 QByteArray makeImage()
 {
-    QByteArray bytes(1024, '\xAA');
-    QByteArray header = QByteArray("GAME").leftJustified(20, ' ') + QByteArray(5, '\0') + "EB" + "VGME" + '\x03';
-    bytes.replace(bytes.size() - RomHeader::OffsetFromEnd, RomHeader::Size, header);
-    return bytes;
+    return tamaro_test::RomImageBuilder(1024, 0xAA).fields("GAME", "EB", "VGME", 3).toByteArray();
 }
 
 class HeaderDocumentTest : public ::testing::Test

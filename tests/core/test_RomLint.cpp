@@ -1,17 +1,17 @@
+#include "RomImageBuilder.h"
 #include "RomLint.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
 // A clean 1 KiB image: the header 544 bytes before the end, code bytes after it.
 QByteArray cleanImage(qsizetype size = 1024)
 {
-    QByteArray image(size, '\x5A');
-    std::memcpy(image.data() + size - 544, "SAMPLE GAME \xB6\xDE\xD1     \0\0\0\0\0" "01VSGJ\x01", 32);
-    return image;
+    return tamaro_test::RomImageBuilder(std::size_t(size), 0x5A)
+        .fields("SAMPLE GAME \xB6\xDE\xD1", "01", "VSGJ", 1)
+        .toByteArray();
 }
 
 struct Patch
@@ -42,7 +42,7 @@ TEST_P(RomLintTable, NamesEachFinding)
     QByteArray image = cleanImage(c.size);
     for (const Patch &patch : c.patches) {
         const qsizetype at = patch.headerOffset < 0 ? image.size() + patch.headerOffset
-                                                    : image.size() - 544 + patch.headerOffset;
+                                                    : tamaro_test::headerOffset(image.size()) + patch.headerOffset;
         image.replace(at, patch.bytes.size(), patch.bytes);
     }
     QStringList names;
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RomLint, MessagesNameTheBytes)
 {
     QByteArray image = cleanImage();
-    image.replace(1024 - 544 + 2, 1, "\x1B");
-    image.replace(1024 - 544 + 24, 3, "\x05\x00\x01", 3);
+    image.replace(tamaro_test::headerOffset(1024) + 2, 1, "\x1B");
+    image.replace(tamaro_test::headerOffset(1024) + 24, 3, "\x05\x00\x01", 3);
     const QList<LintWarning> warnings = RomLint::check(image);
     ASSERT_EQ(warnings.size(), 3);
     EXPECT_EQ(warnings[0].message, QStringLiteral("title byte 3 is 0x1B, neither printable ASCII nor half-width katakana"));
