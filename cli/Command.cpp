@@ -49,6 +49,15 @@ const QString dryRunOption = QStringLiteral("dry-run");
 
 } // namespace
 
+void Command::addOptions(QCommandLineParser &)
+{
+}
+
+bool Command::prepare(const QCommandLineParser &, const QStringList &, QString *)
+{
+    return true;
+}
+
 int Command::forEachImage(const QStringList &files, CommandContext &context,
                           const std::function<bool(const QString &path)> &handle)
 {
