@@ -73,8 +73,9 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
 {
     HeaderDocument &document = context.document;
     const RomImage &image = document.image();
-    const int32_t offset = image.length - RomHeader::OffsetFromEnd;
-    const QByteArrayView header(image.bytes.get() + offset, RomHeader::Size);
+    const int32_t offset = RomHeader::offsetIn(image.length);
+    const QByteArrayView bytes = image.view();
+    const QByteArrayView header = RomHeader::bytesIn(bytes);
     const QByteArrayView title = header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength);
     const HeaderDocument::Fields fields = document.fields();
     const int row = ManufacturerTable::find(fields.manufacturerId);
@@ -99,7 +100,6 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
                  QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithHeader)));
     facts.insert(QStringLiteral("checksum_without_header"),
                  QString::fromLatin1(document.checksum(HeaderDocument::Checksum::WithoutHeader)));
-    const QByteArrayView bytes(image.bytes.get(), image.length);
     const qint64 part = RomMirror::smallestPart(bytes);
     facts.insert(QStringLiteral("mirror_part"), part);
     facts.insert(QStringLiteral("mirror_copies"), part > 0 ? image.length / part : 0);

@@ -55,7 +55,7 @@ int PadCommand::run(const QStringList &files, CommandContext &context)
         const RomImage &image = context.document.image();
         QString problem;
         const std::optional<QByteArray> padded =
-            RomMirror::pad(QByteArrayView(image.bytes.get(), image.length), m_size, &problem);
+            RomMirror::pad(image.view(), m_size, &problem);
         if (!padded) {
             context.output.problem(path, problem);
             return false;

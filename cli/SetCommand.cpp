@@ -17,26 +17,6 @@ const QString makerOption = QStringLiteral("maker");
 const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
 
-// Up to 20 bytes as hexadecimal digits, two per byte.
-std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
-{
-    for (const QChar ch : text) {
-        if (!ch.isDigit() && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F')) {
-            *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
-            return std::nullopt;
-        }
-    }
-    if (text.size() % 2 != 0) {
-        *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits");
-        return std::nullopt;
-    }
-    if (text.size() > 2 * RomHeader::TitleLength) {
-        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(text.size() / 2).arg(RomHeader::TitleLength);
-        return std::nullopt;
-    }
-    return QByteArray::fromHex(text.toLatin1());
-}
-
 } // namespace
 
 QString SetCommand::summary() const
@@ -90,9 +70,11 @@ bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         }
     }
     if (parser.isSet(titleHexOption)) {
-        m_title = parseTitleHex(parser.value(titleHexOption), error);
-        if (!m_title)
+        m_title = titleHexBytes(parser.value(titleHexOption), &problem);
+        if (!m_title) {
+            *error = QStringLiteral("--title-hex: ") + problem;
             return false;
+        }
     }
     if (parser.isSet(makerOption)) {
         m_maker = codeBytes(parser.value(makerOption), RomHeader::ManufacturerIdLength, &problem);
@@ -139,10 +121,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
             edited.version = *m_version;
         // Every field came from header bytes, so the edit always has bytes.
         document.apply(edited);
-        const RomHeader written = RomHeader::read(document.image());
-        const HeaderDocument::Fields after{HeaderCharset::bytesToText(written.Title),
-                                           HeaderCharset::bytesToText(written.ManufacturerId),
-                                           HeaderCharset::bytesToText(written.RomId), written.Version};
+        const HeaderDocument::Fields after = document.imageFields();
 
         const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
         QString changes;
@@ -156,6 +135,6 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
         context.output.write(changes);
-        return saveChanged(path, m_target, !changes.isEmpty(), context);
+        return saveChanged(path, m_target, document.isModified(edited), context);
     });
 }

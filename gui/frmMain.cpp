@@ -938,8 +938,7 @@ bool frmMain::saveToCurrentFile()
 
 QByteArrayView frmMain::imageBytes() const
 {
-    const RomImage &rom = m_document.image();
-    return QByteArrayView(rom.bytes.get(), rom.length);
+    return m_document.image().view();
 }
 
 void frmMain::imageChangedOnDisk()

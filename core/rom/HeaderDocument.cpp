@@ -46,12 +46,28 @@ void HeaderDocument::release()
     m_image.release();
 }
 
+namespace {
+
+HeaderDocument::Fields fieldsOf(const RomHeader &header)
+{
+    return {HeaderCharset::bytesToText(header.Title), HeaderCharset::bytesToText(header.ManufacturerId),
+            HeaderCharset::bytesToText(header.RomId), header.Version};
+}
+
+} // namespace
+
 HeaderDocument::Fields HeaderDocument::fields() const
 {
     if (!m_loaded)
         return {};
-    return {HeaderCharset::bytesToText(m_stored.Title), HeaderCharset::bytesToText(m_stored.ManufacturerId),
-            HeaderCharset::bytesToText(m_stored.RomId), m_stored.Version};
+    return fieldsOf(m_stored);
+}
+
+HeaderDocument::Fields HeaderDocument::imageFields() const
+{
+    if (!m_loaded)
+        return {};
+    return fieldsOf(RomHeader::read(m_image));
 }
 
 std::optional<RomHeader> HeaderDocument::toHeader(const Fields &edited) const

@@ -82,6 +82,10 @@ public:
 
     // The fields of the header as loaded or last saved.
     Fields fields() const;
+    // The fields the image's header holds now: those of fields() with the
+    // edits applied since (as written, so without trailing spaces and cut at
+    // each field's width).
+    Fields imageFields() const;
     // Whether these fields would change the header as loaded or last saved:
     // compared as the bytes they would write, so trailing spaces do not count.
     // Fields with a character that has no header byte always count as a change.

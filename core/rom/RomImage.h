@@ -2,6 +2,8 @@
 #ifndef ROMIMAGE_H
 #define ROMIMAGE_H
 
+#include <QByteArrayView>
+
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +19,8 @@ public:
     void allocate();
     void release();
     bool isAllocated() const { return bytes != nullptr; }
+    // The valid bytes; none without a buffer.
+    QByteArrayView view() const { return bytes ? QByteArrayView(bytes.get(), length) : QByteArrayView(); }
 
     // The image from its first byte; RomCapacity bytes once allocated.
     std::unique_ptr<uint8_t[]> bytes;

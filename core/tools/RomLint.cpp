@@ -86,7 +86,7 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
     }
 
     if (RomHeader::fits(int32_t(std::min<qsizetype>(size, INT32_MAX)))) {
-        const QByteArrayView header = image.sliced(size - RomHeader::OffsetFromEnd, RomHeader::Size);
+        const QByteArrayView header = RomHeader::bytesIn(image);
         checkTitle(header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength), warnings);
 
         if (const uint8_t reserved = uint8_t(header[RomHeader::FifthReservedOffset]); reserved != 0) {

@@ -72,7 +72,11 @@ TEST_F(HeaderDocumentTest, ApplyAndSaveWriteOnlyTheFields)
 
     HeaderDocument::Fields edited{QStringLiteral("\uFF76\uFF9E\uFF90\uFF9D"), QStringLiteral("01"),
                                   QStringLiteral("VX"), 255};
-    ASSERT_EQ(document.apply(edited), HeaderDocument::EditStatus::Ok);
+    ASSERT_EQ(document.apply({edited.title + QStringLiteral("  "), QStringLiteral("01X"), edited.romId, 255}),
+              HeaderDocument::EditStatus::Ok);
+    // The image holds the edit as written; the fields stay those loaded until the save.
+    EXPECT_EQ(document.imageFields(), edited);
+    EXPECT_EQ(document.fields().title, QStringLiteral("GAME"));
     EXPECT_TRUE(document.isModified(edited)) << "not saved yet";
     const QString copy = dir.filePath(QStringLiteral("copy.vb"));
     ASSERT_EQ(document.save(copy), SaveOk);

@@ -99,3 +99,12 @@ TEST(RomHeader, ImageWithoutRoomForAHeaderIsLeftAlone)
     EXPECT_TRUE(RomHeader::read(unallocated).Title.isEmpty());
     EXPECT_FALSE(header.write(unallocated));
 }
+
+TEST(RomHeader, PlaceAndBytesWithinTheImage)
+{
+    const RomImage image = makeImage(1000, "ABC                 \0\0\0\0\x05" "E  VXB\x0A");
+    EXPECT_EQ(RomHeader::offsetIn(image.length), tamaro_test::headerOffset(1000));
+    EXPECT_EQ(image.view().size(), 1000);
+    EXPECT_EQ(RomHeader::bytesIn(image.view()), QByteArrayView("ABC                 \0\0\0\0\x05" "E  VXB\x0A", 32));
+    EXPECT_TRUE(RomImage().view().isEmpty());
+}
