@@ -80,12 +80,14 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
             for (const LintWarning &warning : warnings)
                 list.append(QJsonObject{{QStringLiteral("name"), warning.name},
                                         {QStringLiteral("message"), warning.message}});
-            output.addObject({{QStringLiteral("path"), path}, {QStringLiteral("warnings"), list}});
+            QJsonObject object{{QStringLiteral("warnings"), list}};
+            Output::insertPath(object, path);
+            output.addObject(object);
             return true;
         }
         QString text;
         for (const LintWarning &warning : warnings)
-            text += QStringLiteral("%1: warning: %2 [%3]\n").arg(path, warning.message, warning.name);
+            text += linePrefix(path, true) + QStringLiteral("warning: %1 [%2]\n").arg(warning.message, warning.name);
         output.write(text);
         return true;
     });

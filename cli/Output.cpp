@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "FileName.h"
+
 #include <QFileDevice>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -26,16 +28,27 @@ void Output::addObject(QJsonObject object)
     m_objects.append(object);
 }
 
-void Output::addError(const QString &path, const QString &status, const QString &message)
+void Output::addError(const QString &path, const QString &status, const QString &message, const QString &reason)
 {
-    addObject({{QStringLiteral("path"), path},
-               {QStringLiteral("error"),
-                QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("message"), message}}}});
+    QJsonObject error{{QStringLiteral("status"), status}, {QStringLiteral("message"), message}};
+    if (!reason.isEmpty())
+        error.insert(QStringLiteral("reason"), reason);
+    QJsonObject object{{QStringLiteral("error"), error}};
+    insertPath(object, path);
+    addObject(object);
+}
+
+void Output::insertPath(QJsonObject &object, const QString &path)
+{
+    const FileName name(path);
+    object.insert(QStringLiteral("path"), name.jsonText());
+    if (!name.hasTextForm())
+        object.insert(QStringLiteral("path_escaped"), true);
 }
 
 void Output::problem(const QString &file, const QString &text)
 {
-    message(file + QStringLiteral(": ") + text);
+    message(FileName(file).shown() + QStringLiteral(": ") + text);
 }
 
 void Output::message(const QString &text)

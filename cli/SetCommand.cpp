@@ -142,7 +142,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
                                            HeaderCharset::bytesToText(written.ManufacturerId),
                                            HeaderCharset::bytesToText(written.RomId), written.Version};
 
-        const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
+        const QString prefix = linePrefix(path, files.size() > 1);
         QString changes;
         const auto change = [&](const char *field, const QString &old, const QString &now) {
             if (old != now)
@@ -153,7 +153,6 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
-        context.output.write(changes);
-        return saveChanged(path, m_target, !changes.isEmpty(), context);
+        return saveChanged(path, m_target, changes, context);
     });
 }
