@@ -44,6 +44,15 @@ public:
     virtual QString details() const { return {}; }
 
     virtual void addOptions(QCommandLineParser &parser) = 0;
+    // The options part of --help as the command shows it, from the parser's.
+    virtual QString optionsHelp(const QString &parserText) const { return parserText; }
+    // The usage error for an option the parser does not know, as typed
+    // ("--ha"); empty for the program's usual text.
+    virtual QString unknownOptionText(const QString &typed) const
+    {
+        Q_UNUSED(typed);
+        return {};
+    }
     // Reads the parsed options and checks them and the file count before any
     // file is touched. On a usage error returns false with *error set to one
     // line naming what is wrong.

@@ -6,11 +6,32 @@
 #include <QIODevice>
 #include <QJsonDocument>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs)
     : m_out(out)
     , m_err(err)
     , m_progress(err, errIsTerminal, progressDelayMs)
 {
+}
+
+void Output::occupyClosedStandardStreams()
+{
+#ifdef Q_OS_UNIX
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // open() gives the lowest free number: the closed stream's own.
+            const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (placeholder >= 0 && placeholder != fd)
+                ::close(placeholder);
+        }
+    }
+#endif
 }
 
 void Output::write(const QString &text)

@@ -26,6 +26,12 @@ public:
     // a progress line); progressDelayMs: how long a batch runs before it shows.
     Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
 
+    // Gives each standard stream that is closed /dev/null opened for reading
+    // only, before any file is opened: no image or temporary file can then
+    // take the stream's number and receive its data, and writing to it fails
+    // as writing to a closed stream does.
+    static void occupyClosedStandardStreams();
+
     void setJson(bool json) { m_json = json; }
     bool isJson() const { return m_json; }
 
