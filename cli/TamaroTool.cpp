@@ -74,7 +74,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     if (first == u"--help" || first == u"-h")
         return writeHelp(helpText(), output);
     if (first == u"--version")
-        return writeHelp(QStringLiteral("tamaro " TAMARO_VERSION "\n"), output);
+        return writeHelp(QStringLiteral("tamaro %1\n").arg(QLatin1String(TAMARO_VERSION)), output);
     Command *command = find(first);
     if (!command) {
         output.message(QStringLiteral("unknown command \"%1\"; \"tamaro --help\" lists the commands").arg(first));

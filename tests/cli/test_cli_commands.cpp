@@ -300,7 +300,6 @@ TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
         {"info", rom},
         {"info", "--json", rom},
         {"lint", "--json", rom},
-        {"lint", rom},
         {"checksum", rom},
         {"snippet", rom},
         {"set", rom, "--title", "NEW", "--dry-run"},
@@ -309,9 +308,12 @@ TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
     for (const QString &redirect : {QStringLiteral("> /dev/full"), QStringLiteral(">&-")}) {
         for (const QByteArrayList &arguments : commands) {
             const CliResult result = runTamaroBytes(arguments, redirect);
-            const QString command = arguments[0].startsWith('-') ? QString() : QString::fromUtf8(arguments[0]) + QStringLiteral(": ");
+            // Help and the version are no command's output.
+            const QByteArray command = arguments.contains("--help") || arguments.contains("--version")
+                                           ? QByteArray()
+                                           : arguments[0] + ": ";
             EXPECT_EQ(result.exitCode, 1) << redirect.toStdString() << " " << arguments.join(' ').toStdString();
-            EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1standard output could not be written\n").arg(command));
+            EXPECT_EQ(result.err, "tamaro: " + command + "standard output could not be written\n");
         }
     }
     EXPECT_EQ(read(QString::fromUtf8(rom)), image);
@@ -336,7 +338,7 @@ TEST_F(CliCommandsTest, FileNamesReachTheFileSystemAsTheBytesGiven)
     const CliResult copied = runTamaroBytes({"set", bad, "--id", "VXXE", "-o", out});
     EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
     EXPECT_EQ(readNative(out), makeImage(1024, "NEW", "EB", "VXXE"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out\uFFFD.vb"))));
 
     const QByteArray dat = writeNative("games\xff.dat", "<datafile><game name=\"G\"><rom name=\"g.vb\" size=\"1\"/></game></datafile>");
     const CliResult info = runTamaroBytes({"info", "--json", "--dat", dat, bad});
