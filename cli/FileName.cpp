@@ -124,8 +124,6 @@ FileName::FileName(const QString &argument)
 #else
     m_native = encodeKeepingBytes(argument);
 #endif
-    if (m_native && m_native->isEmpty())
-        m_native.reset();
 }
 
 QString FileName::shown() const

@@ -27,7 +27,7 @@ public:
     // Whether the name can reach the file system as given; on Windows a
     // character the ANSI code page lacks cannot.
     bool isValid() const { return m_native.has_value(); }
-    // The bytes the file system takes; empty when the name is not valid.
+    // The bytes the file system takes; empty also when the name is not valid.
     QByteArray native() const { return m_native.value_or(QByteArray()); }
 
     // The name for a line of output. A name with a backslash, a control
