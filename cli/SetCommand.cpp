@@ -17,24 +17,32 @@ const QString makerOption = QStringLiteral("maker");
 const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
 
-// Up to 20 bytes as hexadecimal digits, two per byte.
+// Up to 20 bytes as hexadecimal digits, two per byte, written together or
+// with spaces between the bytes as info shows them ("cf d8 b5 20").
 std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
 {
-    for (const QChar ch : text) {
-        if (!ch.isDigit() && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F')) {
-            *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
+    const auto isHexDigit = [](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+    };
+    QString digits;
+    for (const QString &group : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QChar ch : group) {
+            if (!isHexDigit(ch)) {
+                *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
+                return std::nullopt;
+            }
+        }
+        if (group.size() % 2 != 0) {
+            *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits in \"%1\"").arg(group);
             return std::nullopt;
         }
+        digits += group;
     }
-    if (text.size() % 2 != 0) {
-        *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits");
+    if (digits.size() > 2 * RomHeader::TitleLength) {
+        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(digits.size() / 2).arg(RomHeader::TitleLength);
         return std::nullopt;
     }
-    if (text.size() > 2 * RomHeader::TitleLength) {
-        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(text.size() / 2).arg(RomHeader::TitleLength);
-        return std::nullopt;
-    }
-    return QByteArray::fromHex(text.toLatin1());
+    return QByteArray::fromHex(digits.toLatin1());
 }
 
 } // namespace
@@ -63,7 +71,9 @@ QString SetCommand::details() const
 void SetCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({titleOption, QStringLiteral("The title."), QStringLiteral("TEXT")});
-    parser.addOption({titleHexOption, QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits)."),
+    parser.addOption({titleHexOption,
+                      QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits; spaces between "
+                                     "the bytes allowed, as info shows them)."),
                       QStringLiteral("HEX")});
     parser.addOption({makerOption, QStringLiteral("The maker code, two characters."), QStringLiteral("XX")});
     parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
@@ -144,7 +154,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
                                            HeaderCharset::bytesToText(written.ManufacturerId),
                                            HeaderCharset::bytesToText(written.RomId), written.Version};
 
-        const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
+        const QString prefix = linePrefix(path, files.size() > 1);
         QString changes;
         const auto change = [&](const char *field, const QString &old, const QString &now) {
             if (old != now)
@@ -155,7 +165,6 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
-        context.output.write(changes);
-        return saveChanged(path, m_target, !changes.isEmpty(), context);
+        return saveChanged(path, m_target, changes, context);
     });
 }
