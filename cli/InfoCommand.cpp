@@ -1,5 +1,6 @@
 #include "InfoCommand.h"
 
+#include "FileName.h"
 #include "HeaderCharset.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
@@ -58,18 +59,19 @@ bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &,
     m_hash = parser.isSet(hashOption);
     m_dat.reset();
     if (parser.isSet(datOption)) {
-        const QString path = parser.value(datOption);
-        QString problem;
-        m_dat = DatFile::read(path, &problem);
+        const FileName dat(parser.value(datOption));
+        QString problem = FileName::invalidText();
+        if (dat.isValid())
+            m_dat = DatFile::read(dat.native(), &problem);
         if (!m_dat) {
-            *error = QStringLiteral("--dat: %1: %2").arg(path, problem);
+            *error = QStringLiteral("--dat: %1: %2").arg(dat.shown(), problem);
             return false;
         }
     }
     return true;
 }
 
-QJsonObject InfoCommand::describe(CommandContext &context) const
+QJsonObject InfoCommand::describe(const QString &path, CommandContext &context) const
 {
     HeaderDocument &document = context.document;
     const RomImage &image = document.image();
@@ -81,7 +83,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     const int row = ManufacturerTable::find(fields.manufacturerId);
 
     QJsonObject facts;
-    facts.insert(QStringLiteral("path"), document.path());
+    Output::insertPath(facts, path);
     facts.insert(QStringLiteral("size"), image.length);
     facts.insert(QStringLiteral("size_text"), romSizeText(image.length));
     facts.insert(QStringLiteral("header_offset"), offset);
@@ -123,7 +125,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     return facts;
 }
 
-QString InfoCommand::text(const QJsonObject &facts)
+QString InfoCommand::text(const QString &path, const QJsonObject &facts)
 {
     const auto field = [&facts](const char *name) { return facts.value(QLatin1String(name)); };
     const auto line = [](const char *label, const QString &value) {
@@ -131,7 +133,8 @@ QString InfoCommand::text(const QJsonObject &facts)
     };
     const int offset = field("header_offset").toInt();
     const QString maker = field("maker_name").isNull() ? QStringLiteral("(unknown)") : field("maker_name").toString();
-    QString text = line("file", field("path").toString())
+    const FileName name(path);
+    QString text = name.lineStart() + line("file", name.shown())
                    + line("size", field("size_text").toString())
                    + line("header offset", QStringLiteral("0x%1 (%2)").arg(QString::number(offset, 16).toUpper()).arg(offset))
                    + line("title", quotedHeaderText(field("title").toString()))
@@ -167,7 +170,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
     return forEachImage(files, context, [&](const QString &path) {
         QJsonObject facts;
         try {
-            facts = describe(context);
+            facts = describe(path, context);
         } catch (const RomLibraryError &error) {
             output.problem(path, QString::fromUtf8(error.what()));
             if (m_json)
@@ -177,7 +180,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
         if (m_json) {
             output.addObject(facts);
         } else {
-            output.write((first ? QString() : QStringLiteral("\n")) + text(facts));
+            output.write((first ? QString() : QStringLiteral("\n")) + text(path, facts));
             first = false;
         }
         return true;

@@ -43,7 +43,9 @@ QString SetCommand::details() const
 void SetCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({titleOption, QStringLiteral("The title."), QStringLiteral("TEXT")});
-    parser.addOption({titleHexOption, QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits)."),
+    parser.addOption({titleHexOption,
+                      QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits; spaces between "
+                                     "the bytes allowed, as info shows them)."),
                       QStringLiteral("HEX")});
     parser.addOption({makerOption, QStringLiteral("The maker code, two characters."), QStringLiteral("XX")});
     parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
@@ -123,7 +125,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         document.apply(edited);
         const HeaderDocument::Fields after = document.imageFields();
 
-        const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
+        const QString prefix = linePrefix(path, files.size() > 1);
         QString changes;
         const auto change = [&](const char *field, const QString &old, const QString &now) {
             if (old != now)
@@ -134,7 +136,6 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
-        context.output.write(changes);
-        return saveChanged(path, m_target, document.isModified(edited), context);
+        return saveChanged(path, m_target, changes, context);
     });
 }

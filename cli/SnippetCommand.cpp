@@ -1,5 +1,6 @@
 #include "SnippetCommand.h"
 
+#include "FileName.h"
 #include "HeaderDocument.h"
 #include "IdentificationSnippet.h"
 #include "Output.h"
@@ -27,7 +28,8 @@ int SnippetCommand::run(const QStringList &files, CommandContext &context)
         if (files.size() == 1)
             context.output.write(snippet);
         else
-            context.output.write(QStringLiteral("' ") + path + QStringLiteral("\r\n") + snippet
+            // The name escaped, so that the comment stays one line.
+            context.output.write(QStringLiteral("' ") + FileName(path).shown() + QStringLiteral("\r\n") + snippet
                                  + QStringLiteral("\r\n"));
         return true;
     });

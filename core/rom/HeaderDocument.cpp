@@ -3,6 +3,8 @@
 #include "HeaderCharset.h"
 #include "RomLibrary.h"
 
+#include <QFile>
+
 #include <cstring>
 
 HeaderDocument::HeaderDocument(RomLibrary &library)
@@ -12,9 +14,19 @@ HeaderDocument::HeaderDocument(RomLibrary &library)
 
 TamaroLoadStatus HeaderDocument::load(const QString &path)
 {
+    return loadFrom(QFile::encodeName(path), path);
+}
+
+TamaroLoadStatus HeaderDocument::load(const QByteArray &nativePath)
+{
+    return loadFrom(nativePath, QFile::decodeName(nativePath));
+}
+
+TamaroLoadStatus HeaderDocument::loadFrom(const QByteArray &nativePath, const QString &path)
+{
     allocate();
     // A library that cannot be used throws before a byte is read.
-    const TamaroLoadStatus status = m_library.LoadVbRom(path, m_image);
+    const TamaroLoadStatus status = m_library.LoadVbRom(nativePath, m_image);
     m_loaded = status == LoadOk;
     m_shown.reset();
     if (!m_loaded) {
@@ -124,7 +136,17 @@ bool HeaderDocument::replaceImage(QByteArrayView bytes)
 
 TamaroSaveStatus HeaderDocument::save(const QString &path)
 {
-    const TamaroSaveStatus status = m_library.SaveVbRom(path, m_image);
+    return saveTo(QFile::encodeName(path), path);
+}
+
+TamaroSaveStatus HeaderDocument::save(const QByteArray &nativePath)
+{
+    return saveTo(nativePath, QFile::decodeName(nativePath));
+}
+
+TamaroSaveStatus HeaderDocument::saveTo(const QByteArray &nativePath, const QString &path)
+{
+    const TamaroSaveStatus status = m_library.SaveVbRom(nativePath, m_image);
     if (status == SaveOk) {
         m_path = path;
         m_stored = RomHeader::read(m_image);

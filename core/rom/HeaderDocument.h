@@ -67,6 +67,10 @@ public:
     // path; on any other status it holds no image. Throws RomLibraryError when
     // the library cannot be used, leaving the document as it was.
     TamaroLoadStatus load(const QString &path);
+    // The same for a path given as the bytes the file system takes, which
+    // need not be text; path() then shows it as QFile::decodeName does. After
+    // a failure errno tells the system's reason (see LoadVbRom).
+    TamaroLoadStatus load(const QByteArray &nativePath);
     // Forgets the image; the buffer stays for the next load.
     void close();
     // Takes the image buffer (RomImage::RomCapacity bytes) once; load() takes it
@@ -109,6 +113,9 @@ public:
     // the header saved becomes the one isModified compares with. Throws
     // RomLibraryError when the library cannot be used.
     TamaroSaveStatus save(const QString &path);
+    // The same for a path given as the bytes the file system takes. After a
+    // failure errno tells the system's reason (see SaveVbRom).
+    TamaroSaveStatus save(const QByteArray &nativePath);
 
     // One identification checksum of the whole image, eight hexadecimal digits.
     // Throws RomLibraryError when the library cannot be used.
@@ -129,6 +136,9 @@ private:
     RomLibrary &m_library;
     RomImage m_image;
     QString m_path;
+    TamaroLoadStatus loadFrom(const QByteArray &nativePath, const QString &path);
+    TamaroSaveStatus saveTo(const QByteArray &nativePath, const QString &path);
+
     bool m_loaded = false;
     // The header as loaded or last saved.
     RomHeader m_stored;

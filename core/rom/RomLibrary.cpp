@@ -46,20 +46,28 @@ Function RomLibrary::bind(Function &slot, const char *name)
 
 TamaroLoadStatus RomLibrary::LoadVbRom(const QString &path, RomImage &image)
 {
+    return LoadVbRom(QFile::encodeName(path), image);
+}
+
+TamaroLoadStatus RomLibrary::LoadVbRom(const QByteArray &nativePath, RomImage &image)
+{
     auto load = bind(m_loadVbRom, "LoadVbRom");
     if (!image.bytes)
         throw RomLibraryError("The image buffer has not been allocated.");
-    const QByteArray encoded = QFile::encodeName(path);
-    return load(encoded.constData(), image.bytes.get(), &image.length);
+    return load(nativePath.constData(), image.bytes.get(), &image.length);
 }
 
 TamaroSaveStatus RomLibrary::SaveVbRom(const QString &path, const RomImage &image)
 {
+    return SaveVbRom(QFile::encodeName(path), image);
+}
+
+TamaroSaveStatus RomLibrary::SaveVbRom(const QByteArray &nativePath, const RomImage &image)
+{
     auto save = bind(m_saveVbRom, "SaveVbRom");
     if (!image.bytes || image.length < 0 || image.length > RomImage::RomCapacity)
         throw RomLibraryError("There is no image to save.");
-    const QByteArray encoded = QFile::encodeName(path);
-    return save(encoded.constData(), image.bytes.get(), image.length);
+    return save(nativePath.constData(), image.bytes.get(), image.length);
 }
 
 QByteArray RomLibrary::GetVbRomChecksum(const RomImage &image, int32_t flag)

@@ -38,8 +38,14 @@ public:
     // Loads the file at path into the image's buffer (which must be allocated)
     // and sets its length.
     TamaroLoadStatus LoadVbRom(const QString &path, RomImage &image);
+    // The same with the path as the bytes the file system takes; after a
+    // failure errno is the library's.
+    TamaroLoadStatus LoadVbRom(const QByteArray &nativePath, RomImage &image);
     // Writes the image's length bytes to path.
     TamaroSaveStatus SaveVbRom(const QString &path, const RomImage &image);
+    // The same with the path as the bytes the file system takes; after a
+    // failure errno is the library's.
+    TamaroSaveStatus SaveVbRom(const QByteArray &nativePath, const RomImage &image);
     // The 8-character checksum of the image's length bytes.
     QByteArray GetVbRomChecksum(const RomImage &image, int32_t flag);
 

@@ -3,7 +3,9 @@
 #include "RomDigests.h"
 
 #include <QFile>
+#ifndef Q_OS_UNIX
 #include <QFileInfo>
+#endif
 #include <QXmlStreamReader>
 
 #ifdef Q_OS_UNIX
@@ -106,6 +108,9 @@ QString readRom(const QXmlStreamAttributes &attributes, DatFile::Entry &entry)
 
 std::optional<DatFile> DatFile::read(const QString &path, QString *error)
 {
+#ifdef Q_OS_UNIX
+    return read(QFile::encodeName(path), error);
+#else
     const QFileInfo info(path);
     if (!info.exists()) {
         setError(error, QStringLiteral("no such file"));
@@ -120,35 +125,46 @@ std::optional<DatFile> DatFile::read(const QString &path, QString *error)
         setError(error, tooLarge());
         return std::nullopt;
     }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    return readFrom(file, error);
+#endif
+}
 
-    QFile file;
+std::optional<DatFile> DatFile::read(const QByteArray &nativePath, QString *error)
+{
 #ifdef Q_OS_UNIX
-    // The path may have become a FIFO since it was looked at: open without
-    // waiting for a writer and look again at what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opened without waiting for a writer, so a FIFO or a device never blocks;
+    // only a regular file is then read.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        setError(error, errno == ENOENT ? QStringLiteral("no such file") : QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     }
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        setError(error, QStringLiteral("not a regular file"));
+        setError(error, S_ISDIR(status.st_mode) ? QStringLiteral("a folder, not a file") : QStringLiteral("not a regular file"));
         return std::nullopt;
     }
+    if (status.st_size > MaxFileSize) {
+        ::close(fd);
+        setError(error, tooLarge());
+        return std::nullopt;
+    }
+    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         setError(error, file.errorString());
         return std::nullopt;
     }
-#else
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-#endif
     return readFrom(file, error);
+#else
+    return read(QFile::decodeName(nativePath), error);
+#endif
 }
 
 std::optional<DatFile> DatFile::readFrom(QIODevice &device, QString *error)

@@ -41,6 +41,9 @@ public:
     // returns nothing and sets *error (when error is not null) to one line,
     // such as "line 12: the size \"-1\" is not a number of bytes".
     static std::optional<DatFile> read(const QString &path, QString *error);
+    // The same for a path given as the bytes the file system takes, which
+    // need not be text.
+    static std::optional<DatFile> read(const QByteArray &nativePath, QString *error);
     // Reads a DAT from an open device, at most MaxFileSize bytes of it.
     static std::optional<DatFile> readFrom(QIODevice &device, QString *error);
     // Parses DAT text already in memory.

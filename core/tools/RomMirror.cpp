@@ -65,10 +65,16 @@ std::optional<qint64> RomMirror::parseSize(QStringView text, QString *error)
 {
     const QString quoted =
         u'"' + text.left(24).toString() + (text.size() > 24 ? QStringLiteral("...\"") : QStringLiteral("\""));
+    // Bytes may also be given in hexadecimal: "0x200000".
+    const bool hex = text.startsWith(u"0x", Qt::CaseInsensitive);
+    const QStringView number = hex ? text.mid(2) : text;
+    const auto isDigit = [hex](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || (hex && ((ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F')));
+    };
     qsizetype digits = 0;
-    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
+    while (digits < number.size() && isDigit(number[digits]))
         ++digits;
-    const QStringView unit = text.mid(digits);
+    const QStringView unit = number.mid(digits);
 
     struct Unit
     {
@@ -90,12 +96,13 @@ std::optional<qint64> RomMirror::parseSize(QStringView text, QString *error)
             multiplier = u.bytes;
     }
     // Twelve digits are far above any image size and far from overflowing.
-    if (digits == 0 || digits > 12 || multiplier == 0) {
-        setError(error, QStringLiteral("%1 is not a size: give bytes, or a number with K, KiB, M, MiB, Kbit or Mbit")
+    if (digits == 0 || digits > 12 || multiplier == 0 || (hex && !unit.isEmpty())) {
+        setError(error, QStringLiteral("%1 is not a size: give bytes (\"0x\" in front for hexadecimal), or a "
+                                       "number with K, KiB, M, MiB, Kbit or Mbit")
                             .arg(quoted));
         return std::nullopt;
     }
-    const qint64 size = text.left(digits).toLongLong() * multiplier;
+    const qint64 size = number.left(digits).toLongLong(nullptr, hex ? 16 : 10) * multiplier;
     if (!isPowerOfTwo(size)) {
         setError(error, QStringLiteral("%1 is not a power of two").arg(quoted));
         return std::nullopt;

@@ -19,9 +19,9 @@ public:
     // an empty image.
     static qint64 smallestPart(QByteArrayView image);
 
-    // An image size as a user writes it: plain bytes ("4194304"), kibibytes
-    // ("512K", "512KiB"), mebibytes ("2M", "2MiB") or bits ("256Kbit",
-    // "16Mbit"), the unit in any case. It must be a power of two, at most
+    // An image size as a user writes it: plain bytes ("4194304", or
+    // "0x400000" in hexadecimal), kibibytes ("512K", "512KiB"), mebibytes
+    // ("2M", "2MiB") or bits ("256Kbit", "16Mbit"), the unit in any case. It must be a power of two, at most
     // RomImage::RomCapacity, and large enough to hold a header (1024 bytes).
     // On failure returns nothing and sets *error to one line.
     static std::optional<qint64> parseSize(QStringView text, QString *error);

@@ -73,12 +73,26 @@ TEST_F(CliSetTest, OutputFileAndDryRunLeaveTheInputAlone)
     EXPECT_EQ(read(rom), image);
     EXPECT_EQ(info(out)[u"title"].toString(), QStringLiteral("NEW"));
 
-    // A folder that does not exist: the save's message, status 1.
-    const QString nowhere = path(QStringLiteral("no/such/out.vb"));
-    const CliResult failed = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--id"), QStringLiteral("VXXE"),
-                                        QStringLiteral("-o"), nowhere});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.errText(), QStringLiteral("tamaro: %1: Unable to save file.\n").arg(nowhere));
+    // A save that fails: the save's message with the reason, status 1, and
+    // no line that tells of a change that was not made.
+    QDir().mkdir(path(QStringLiteral("folder.vb")));
+    const struct
+    {
+        QString target;
+        const char *reason;
+    } failures[] = {
+        {path(QStringLiteral("no/such/out.vb")), "no such folder"},
+        {path(QStringLiteral("folder.vb")), "it is a folder"},
+    };
+    for (const auto &failure : failures) {
+        for (const QStringList &change : {QStringList{QStringLiteral("set"), rom, QStringLiteral("--id"), QStringLiteral("VXXE")},
+                                          QStringList{QStringLiteral("pad"), rom, QStringLiteral("--size"), QStringLiteral("2K")}}) {
+            const CliResult failed = runTamaro(change + QStringList{QStringLiteral("-o"), failure.target});
+            EXPECT_EQ(failed.exitCode, 1);
+            EXPECT_EQ(failed.errText(), QStringLiteral("tamaro: %1: Unable to save file. (%2)\n").arg(failure.target, QLatin1String(failure.reason)));
+            EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+        }
+    }
     EXPECT_EQ(read(rom), image);
 }
 
@@ -138,6 +152,13 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
          QStringLiteral("--title-hex: \"g\" is not a hexadecimal digit")},
         {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("414")},
          QStringLiteral("--title-hex: an odd number of hexadecimal digits")},
+        // Spaces go between whole bytes only; digits are ASCII digits.
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("41 4 41")},
+         QStringLiteral("--title-hex: an odd number of hexadecimal digits in \"4\"")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("\uFF14\uFF11")},
+         QStringLiteral("--title-hex: \"\uFF14\" is not a hexadecimal digit")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("\u0664\u0661")},
+         QStringLiteral("--title-hex: \"\u0664\" is not a hexadecimal digit")},
         {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("41").repeated(21)},
          QStringLiteral("--title-hex: 21 bytes; a title holds at most 20")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("A"), QStringLiteral("--title-hex"), QStringLiteral("41")},
@@ -171,8 +192,9 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
         while (shown.endsWith(QLatin1Char(' ')))
             shown.chop(1);
 
+        // Every other row in the spaced form info prints.
         const CliResult hex = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title-hex"),
-                                         QString::fromLatin1(bytes.toHex())});
+                                         QString::fromLatin1(bytes.toHex(first % 40 == 0 ? '\0' : ' '))});
         ASSERT_EQ(hex.exitCode, 0) << hex.err.toStdString();
         QJsonObject read = info(rom);
         EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(stored.toHex())) << first;
