@@ -6,6 +6,8 @@
 #include "ShiftJis.h"
 #include "UpperCaseHeaderText.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <functional>
 
