@@ -1,0 +1,52 @@
+#include "ImageReport.h"
+
+#include "HeaderDocument.h"
+#include "ManufacturerTable.h"
+#include "RomMirror.h"
+#include "RomSizeText.h"
+#include "ShiftJis.h"
+#include "TitleToRomaji.h"
+
+ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
+{
+    const RomImage &image = document.image();
+    const QByteArrayView bytes = image.view();
+    const QByteArrayView header = RomHeader::bytesIn(bytes);
+    const HeaderDocument::Fields fields = document.fields();
+
+    ImageReport report;
+    report.size = image.length;
+    report.sizeText = romSizeText(image.length);
+    report.headerOffset = RomHeader::offsetIn(image.length);
+
+    report.title = fields.title;
+    report.titleShiftJis = ShiftJis::decode(RomHeader::read(image).Title);
+    report.titleBytes = header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength).toByteArray();
+    report.titleRomaji = titleToRomajiText(fields.title);
+
+    report.maker = fields.manufacturerId;
+    if (const int row = ManufacturerTable::find(fields.manufacturerId); row >= 0)
+        report.makerName = ManufacturerTable::rows()[row].name.trimmed().toString();
+    report.romId = fields.romId;
+    report.version = fields.version;
+    report.versionText = HeaderDocument::versionText(fields.version);
+    report.reservedByte = uint8_t(header[RomHeader::FifthReservedOffset]);
+
+    report.checksumWithHeader = document.checksum(HeaderDocument::Checksum::WithHeader);
+    report.checksumWithoutHeader = document.checksum(HeaderDocument::Checksum::WithoutHeader);
+
+    report.mirrorPart = RomMirror::smallestPart(bytes);
+    report.mirrorCopies = report.mirrorPart > 0 ? image.length / report.mirrorPart : 0;
+
+    if (options.digests || options.dat) {
+        const RomDigests digests = RomDigests::compute(bytes);
+        if (options.digests)
+            report.digests = digests;
+        if (options.dat) {
+            report.datSearched = true;
+            if (const DatFile::Entry *entry = options.dat->find(image.length, digests))
+                report.datMatch = *entry;
+        }
+    }
+    return report;
+}
