@@ -78,7 +78,7 @@ bool Command::load(const QString &path, CommandContext &context)
     const QString reason = FileProblem::loadReason(name.native(), status, error);
     context.output.problem(path, reason);
     if (context.output.isJson())
-        context.output.addError(path, loadStatusName(status), HeaderDocument::loadMessage(status).text, reason);
+        context.output.addError(path, loadStatusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
     return false;
 }
 
@@ -101,7 +101,7 @@ bool Command::save(const QString &path, CommandContext &context)
     if (status == SaveOk)
         return true;
     const QString reason = FileProblem::saveReason(name.native(), error);
-    context.output.problem(path, HeaderDocument::saveMessage(status).text
+    context.output.problem(path, Output::oneLine(HeaderDocument::saveMessage(status).lines)
                                      + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     return false;
 }

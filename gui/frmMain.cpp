@@ -625,7 +625,8 @@ bool frmMain::question(const QString &text, const QString &title, QMessageBox::I
 
 void frmMain::showMessage(const HeaderDocument::Message &text)
 {
-    message(text.text, text.title, QMessageBox::Warning);
+    // The window's boxes take their lines joined by single carriage returns.
+    message(text.lines.join(QLatin1Char('\r')), text.title, QMessageBox::Warning);
 }
 
 void frmMain::showLibraryError(const RomLibraryError &error)

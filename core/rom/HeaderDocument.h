@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
@@ -38,10 +39,11 @@ public:
         bool operator==(const Fields &) const = default;
     };
 
-    // A status to show: its text (lines joined by "\r") and its window title.
+    // A status to show: its lines, which each front end joins its own way,
+    // and its window title.
     struct Message
     {
-        QString text;
+        QStringList lines;
         QString title;
     };
 

@@ -149,10 +149,15 @@ TEST_F(HeaderDocumentTest, FailedLoadLeavesNoImageAndNamesItsStatus)
     };
     for (const auto &row : rows) {
         const HeaderDocument::Message message = HeaderDocument::loadMessage(row.status);
-        EXPECT_EQ(message.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(message.lines, QStringList{QString::fromUtf8(row.text)});
         EXPECT_EQ(message.title, QString::fromUtf8(row.title));
     }
-    EXPECT_EQ(HeaderDocument::saveMessage(SaveOpenFailed).text, QStringLiteral("Unable to save file."));
+    EXPECT_EQ(HeaderDocument::saveMessage(SaveOpenFailed).lines, QStringList{QStringLiteral("Unable to save file.")});
+    // A longer message keeps its lines apart, the blank one included.
+    EXPECT_EQ(HeaderDocument::editMessage(HeaderDocument::EditStatus::CharacterWithoutByte).lines.size(), 2);
+    EXPECT_EQ(HeaderDocument::libraryErrorMessage(RomLibraryError("no file")).lines,
+              (QStringList{QStringLiteral("Tamaro Header could not use its library:"), QStringLiteral("no file"), QString(),
+                           QStringLiteral("The command was not carried out.")}));
     EXPECT_EQ(HeaderDocument::saveMessage(SaveWriteFailed).title, QStringLiteral("Write error"));
 }
 
