@@ -36,6 +36,8 @@ QByteArray makeArchive(TestArchive kind, const QList<TestMember> &members)
         ok = archive_write_add_filter_gzip(writer) == ARCHIVE_OK && archive_write_set_format_raw(writer) == ARCHIVE_OK;
         break;
     }
+    // No padding after the archive's last byte.
+    ok = ok && archive_write_set_bytes_in_last_block(writer, 1) == ARCHIVE_OK;
     ok = ok && archive_write_open(writer, &result, nullptr, appendBytes, nullptr) == ARCHIVE_OK;
     for (const TestMember &member : members) {
         if (!ok)
