@@ -79,7 +79,7 @@ TEST(ArchiveReader, AGzipFileIsOneMemberNamedAfterIt)
 }
 
 // Members are inflated up to the largest image and no further, however small
-// the archive; what is refused leaves the members after it readable.
+// the archive; in a ZIP, what is refused leaves the members after it readable.
 TEST(ArchiveReader, RefusesMembersLargerThanTheLargestImageAndNestedArchives)
 {
     const QByteArray largest = makeTestImage(RomImage::ReadCapacity, "LARGEST", '\0');
@@ -94,9 +94,16 @@ TEST(ArchiveReader, RefusesMembersLargerThanTheLargestImageAndNestedArchives)
         ASSERT_LT(archive.size(), 1 << 20); // the bomb: a few kilobytes inflating past 16 MiB
         const Read read = readAll(archive, ArchiveReader::Kind::Zip);
         expectOneLine(read);
-        ASSERT_EQ(read.members.size(), 4);
+        ASSERT_FALSE(read.members.isEmpty());
         EXPECT_EQ(read.members[0].status, QStringLiteral("MemberTooLarge"));
         EXPECT_TRUE(read.members[0].bytes.isEmpty());
+        if (kind == TestArchive::SevenZip) {
+            // Passing over the bomb would inflate it: the archive ends there.
+            EXPECT_EQ(read.members.size(), 1);
+            EXPECT_TRUE(read.members[0].problem.endsWith(QStringLiteral("; the rest of the 7-Zip archive is not read")));
+            continue;
+        }
+        ASSERT_EQ(read.members.size(), 4);
         EXPECT_EQ(read.members[1].status, QStringLiteral("NestedArchive"));
         EXPECT_TRUE(read.members[1].bytes.isEmpty());
         EXPECT_EQ(read.members[2].bytes, largest);
