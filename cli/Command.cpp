@@ -1,12 +1,15 @@
 #include "Command.h"
 
+#include "FileName.h"
+#include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
 #include "Output.h"
 #include "RomLibrary.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -23,27 +26,6 @@ QString loadStatusName(TamaroLoadStatus status)
     }
 }
 
-// The window's text for a failed load, and what lies at the path where the
-// window's text alone would mislead ("File does not exist." for a folder).
-QString loadProblem(const QString &path, TamaroLoadStatus status)
-{
-    QString text = HeaderDocument::loadMessage(status).text;
-    const QFileInfo info(path);
-    if (status == LoadOpenFailed || status == LoadEmpty || status == LoadReadFailed) {
-        if (info.isDir())
-            text += QStringLiteral(" (it is a folder)");
-        else if (info.exists() && !info.isFile())
-            text += QStringLiteral(" (it is not a regular file)");
-        else if (info.isFile() && info.size() == 0)
-            text += QStringLiteral(" (the file is empty)");
-        else if (info.isFile() && !info.isReadable())
-            text += QStringLiteral(" (permission denied)");
-        else if (info.isFile() && info.size() > RomImage::RomCapacity)
-            text += QStringLiteral(" (longer than %1 bytes)").arg(RomImage::RomCapacity);
-    }
-    return text;
-}
-
 const QString jsonOption = QStringLiteral("json");
 const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
@@ -55,7 +37,7 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 {
     int status = ExitOk;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, files[i]);
+        context.output.progress().step(i, FileName(files[i]).shown());
         if (!load(files[i], context) || !handle(files[i]))
             status = ExitFileFailed;
     }
@@ -65,20 +47,27 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 int Command::forEachReadImage(const QStringList &files, CommandContext &context,
                               const std::function<bool(const QString &path)> &handle)
 {
+    QByteArrayList paths;
+    for (const QString &file : files)
+        paths.append(FileName(file).native());
     int status = ExitOk;
-    ImageSource source(ImageSource::localPaths(files));
+    ImageSource source(paths);
     while (std::optional<ImageSource::Item> item = source.next()) {
-        context.output.progress().step(source.pathIndex(), item->name);
-        if (item->ok() && context.document.loadBytes(item->name, item->bytes)) {
-            if (!handle(item->name))
+        // The name as a command-line argument, so it is shown and escaped as one.
+        const QString name = FileName::fromNative(item->fileName);
+        context.output.progress().step(source.pathIndex(), FileName(name).shown());
+        if (item->ok() && context.document.loadBytes(name, item->bytes)) {
+            if (!handle(name))
                 status = ExitFileFailed;
             continue;
         }
-        const QString text = item->problem.isEmpty() ? loadProblem(item->name, item->status) : item->problem;
-        context.output.problem(item->name, text);
+        const QString reason = item->problem.isEmpty()
+                                   ? FileProblem::loadReason(item->fileName, item->status, item->error)
+                                   : item->problem;
+        context.output.problem(name, reason);
         if (context.output.isJson())
-            context.output.addError(item->name, item->problem.isEmpty() ? loadStatusName(item->status) : item->problemStatus,
-                                    text);
+            context.output.addError(name, item->problem.isEmpty() ? loadStatusName(item->status) : item->problemStatus,
+                                    HeaderDocument::loadMessage(item->status).text, reason);
         status = ExitFileFailed;
     }
     return status;
@@ -86,7 +75,14 @@ int Command::forEachReadImage(const QStringList &files, CommandContext &context,
 
 bool Command::load(const QString &path, CommandContext &context)
 {
-    const QString refusal = ImageSource::refusalToWrite(ImageSource::localPath(path));
+    const FileName name(path);
+    if (!name.isValid()) {
+        context.output.problem(path, FileName::invalidText());
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
+        return false;
+    }
+    const QString refusal = ImageSource::refusalToWrite(name.native());
     if (!refusal.isEmpty()) {
         context.output.problem(path, refusal);
         if (context.output.isJson())
@@ -94,10 +90,12 @@ bool Command::load(const QString &path, CommandContext &context)
         return false;
     }
     TamaroLoadStatus status;
+    int error = 0;
     try {
-        status = context.document.load(path);
-    } catch (const RomLibraryError &error) {
-        const QString text = QString::fromUtf8(error.what());
+        status = context.document.load(name.native());
+        error = errno;
+    } catch (const RomLibraryError &failure) {
+        const QString text = QString::fromUtf8(failure.what());
         context.output.problem(path, text);
         if (context.output.isJson())
             context.output.addError(path, QStringLiteral("LibraryError"), text);
@@ -105,26 +103,43 @@ bool Command::load(const QString &path, CommandContext &context)
     }
     if (status == LoadOk)
         return true;
-    const QString text = loadProblem(path, status);
-    context.output.problem(path, text);
+    const QString reason = FileProblem::loadReason(name.native(), status, error);
+    context.output.problem(path, reason);
     if (context.output.isJson())
-        context.output.addError(path, loadStatusName(status), text);
+        context.output.addError(path, loadStatusName(status), HeaderDocument::loadMessage(status).text, reason);
     return false;
 }
 
 bool Command::save(const QString &path, CommandContext &context)
 {
+    const FileName name(path);
+    if (!name.isValid()) {
+        context.output.problem(path, FileName::invalidText());
+        return false;
+    }
     TamaroSaveStatus status;
+    int error = 0;
     try {
-        status = context.document.save(path);
-    } catch (const RomLibraryError &error) {
-        context.output.problem(path, QString::fromUtf8(error.what()));
+        status = context.document.save(name.native());
+        error = errno;
+    } catch (const RomLibraryError &failure) {
+        context.output.problem(path, QString::fromUtf8(failure.what()));
         return false;
     }
     if (status == SaveOk)
         return true;
-    context.output.problem(path, HeaderDocument::saveMessage(status).text);
+    const QString reason = FileProblem::saveReason(name.native(), error);
+    context.output.problem(path, HeaderDocument::saveMessage(status).text
+                                     + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     return false;
+}
+
+QString Command::linePrefix(const QString &path, bool prefixed)
+{
+    if (!prefixed)
+        return {};
+    const FileName name(path);
+    return name.lineStart() + name.shown() + QStringLiteral(": ");
 }
 
 void Command::addJsonOption(QCommandLineParser &parser)
@@ -152,28 +167,36 @@ bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringLi
         *error = QStringLiteral("-o takes one file name and one ROM image");
         return false;
     }
+    if (parser.isSet(outputOption) && !FileName(target->outputPath).isValid()) {
+        *error = QStringLiteral("-o: ") + FileName::invalidText();
+        return false;
+    }
     target->dryRun = parser.isSet(dryRunOption);
     return true;
 }
 
-bool Command::saveChanged(const QString &path, const WriteTarget &target, bool changed, CommandContext &context)
+bool Command::saveChanged(const QString &path, const WriteTarget &target, const QString &changes,
+                          CommandContext &context)
 {
-    if (target.dryRun || (!changed && target.outputPath.isEmpty()))
-        return true;
-    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+    // The changes are told only once they are in the file (or would be).
+    if (!target.dryRun && (!changes.isEmpty() || !target.outputPath.isEmpty())
+        && !save(target.outputPath.isEmpty() ? path : target.outputPath, context))
+        return false;
+    context.output.write(changes);
+    return true;
 }
 
 bool Command::saveResized(const QString &path, const QByteArray &bytes, const WriteTarget &target, bool prefixed,
                           CommandContext &context)
 {
     const int32_t before = context.document.image().length;
+    QString change;
     if (bytes.size() != before) {
         if (!context.document.replaceImage(bytes)) {
             context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
             return false;
         }
-        context.output.write((prefixed ? path + QStringLiteral(": ") : QString())
-                             + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size()));
+        change = linePrefix(path, prefixed) + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size());
     }
-    return saveChanged(path, target, bytes.size() != before, context);
+    return saveChanged(path, target, change, context);
 }

@@ -112,7 +112,7 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
         {zip, "the file is an archive; nothing is written into an archive (extract the image first)"},
         {big, "the image is 16 MiB; the largest image the library saves is 4 MiB"},
         {reserved, "Invalid VB ROM image."},
-        {folder, "File does not exist. (it is a folder)"},
+        {folder, "it is a folder"},
     };
     for (const QStringList &command : {QStringList{QStringLiteral("set"), QStringLiteral("--title"), QStringLiteral("X")},
                                        QStringList{QStringLiteral("pad"), QStringLiteral("--size"), QStringLiteral("4M")},
