@@ -191,7 +191,11 @@ ImageSource::Item ImageSource::readFile(const QByteArray &path)
     if (stat(path.constData(), &info) != 0) {
         // As the library: missing in a folder that exists is "empty"; the rest cannot be opened.
         item.error = errno;
-        item.status = errno == ENOENT ? LoadEmpty : LoadOpenFailed;
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+        struct stat folderInfo;
+        const bool inFolder = stat(folder.constData(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode);
+        item.status = item.error == ENOENT && inFolder ? LoadEmpty : LoadOpenFailed;
         return item;
     }
     if (!S_ISREG(info.st_mode)) {

@@ -126,3 +126,18 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
     EXPECT_EQ(read(zip), archive);
     EXPECT_EQ(read(big), large);
 }
+
+// Members' names are shown as names given on the command line are: escaped
+// when they hold a line break or bytes that are not UTF-8.
+TEST_F(CliArchivesTest, MemberNamesAreEscapedAsFileNamesAre)
+{
+    const QString zip = write(QStringLiteral("odd.zip"),
+                              makeArchive(TestArchive::Zip, {{"a\nb.vb", makeImage(1024)}, {"\xFF.vb", makeImage(1024)}}));
+    const CliResult result = runTamaro({QStringLiteral("checksum"), zip});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList lines = result.outText().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u'\\'));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  ") + zip + QStringLiteral("#a\\nb.vb"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  ") + zip + QStringLiteral("#\\xff.vb"))) << lines[1].toStdString();
+}

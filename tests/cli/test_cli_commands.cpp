@@ -73,7 +73,7 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
          "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
         {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
          "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, "
-         "title-unprintable, title-zero-padded, reserved-nonzero, unknown-maker, rom-id-format, "
+         "title-unprintable, title-zero-padded, library-refuses, reserved-nonzero, unknown-maker, rom-id-format, "
          "reset-vector-erased\n"},
     };
     for (const auto &c : cases) {

@@ -167,6 +167,7 @@ TEST_F(ImageSourceTest, ReadsLooseFilesUpToSixteenMebibytesWhateverTheirHeaderHo
         EXPECT_EQ(item.bytes, c.status == LoadOk ? c.bytes : QByteArray()) << c.name.constData();
     }
     EXPECT_EQ(ImageSource::readFile(root() + "/missing.vb").status, LoadEmpty);
+    EXPECT_EQ(ImageSource::readFile(root() + "/none/missing.vb").status, LoadOpenFailed); // as the library says
     EXPECT_EQ(ImageSource::readFile(root()).status, LoadOpenFailed);
     ASSERT_EQ(::mkfifo((root() + "/fifo").constData(), 0600), 0);
     EXPECT_EQ(ImageSource::readFile(root() + "/fifo").status, LoadOpenFailed); // and does not wait on it
