@@ -3,6 +3,7 @@
 #include "FileName.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
+#include "ImageSource.h"
 #include "Output.h"
 #include "RomLibrary.h"
 
@@ -43,6 +44,35 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
     return status;
 }
 
+int Command::forEachReadImage(const QStringList &files, CommandContext &context,
+                              const std::function<bool(const QString &path)> &handle)
+{
+    QByteArrayList paths;
+    for (const QString &file : files)
+        paths.append(FileName(file).native());
+    int status = ExitOk;
+    ImageSource source(paths);
+    while (std::optional<ImageSource::Item> item = source.next()) {
+        // The name as a command-line argument, so it is shown and escaped as one.
+        const QString name = FileName::fromNative(item->fileName);
+        context.output.progress().step(source.pathIndex(), FileName(name).shown());
+        if (item->ok() && context.document.loadBytes(name, item->bytes)) {
+            if (!handle(name))
+                status = ExitFileFailed;
+            continue;
+        }
+        const QString reason = item->problem.isEmpty()
+                                   ? FileProblem::loadReason(item->fileName, item->status, item->error)
+                                   : item->problem;
+        context.output.problem(name, reason);
+        if (context.output.isJson())
+            context.output.addError(name, item->problem.isEmpty() ? loadStatusName(item->status) : item->problemStatus,
+                                    HeaderDocument::loadMessage(item->status).text, reason);
+        status = ExitFileFailed;
+    }
+    return status;
+}
+
 bool Command::load(const QString &path, CommandContext &context)
 {
     const FileName name(path);
@@ -50,6 +80,13 @@ bool Command::load(const QString &path, CommandContext &context)
         context.output.problem(path, FileName::invalidText());
         if (context.output.isJson())
             context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
+        return false;
+    }
+    const QString refusal = ImageSource::refusalToWrite(name.native());
+    if (!refusal.isEmpty()) {
+        context.output.problem(path, refusal);
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("NotWritable"), refusal);
         return false;
     }
     TamaroLoadStatus status;

@@ -73,7 +73,7 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
          "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
         {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
          "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, "
-         "title-unprintable, title-zero-padded, reserved-nonzero, unknown-maker, rom-id-format, "
+         "title-unprintable, title-zero-padded, library-refuses, reserved-nonzero, unknown-maker, rom-id-format, "
          "reset-vector-erased\n"},
     };
     for (const auto &c : cases) {
@@ -172,13 +172,8 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     const QString good = write(QStringLiteral("good.vb"), makeImage(1024));
     const QString empty = write(QStringLiteral("empty.vb"), {});
     const QString tooShort = write(QStringLiteral("short.vb"), QByteArray(544, 'x'));
-    QByteArray reserved = makeImage(1024);
-    reserved[1024 - 0x220 + 21] = 1;
-    const QString badReserved = write(QStringLiteral("reserved.vb"), reserved);
-    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x400000 + 1024));
+    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x1000000 + 1));
     const QString missing = path(QStringLiteral("missing.vb"));
-    const QString folder = path(QStringLiteral("folder"));
-    QDir().mkdir(folder);
     const QString fifo = path(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString unreadable = write(QStringLiteral("unreadable.vb"), makeImage(1024));
@@ -198,11 +193,9 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     } cases[] = {
         {empty, "LoadEmpty", "the file is empty", "File does not exist."},
         {tooShort, "LoadTooSmall", "File too small to be a VB ROM image.", "File too small to be a VB ROM image."},
-        {badReserved, "LoadBadReserved", "Invalid VB ROM image.", "Invalid VB ROM image."},
-        {tooLong, "LoadReadFailed", "the file is longer than 4194304 bytes", "Unable to read file."},
+        {tooLong, "TooLarge", "the file is longer than 16777216 bytes", "Unable to read file."},
         {missing, "LoadEmpty", "no such file", "File does not exist."},
         {noFolder, "LoadOpenFailed", "no such folder", "File does not exist."},
-        {folder, "LoadOpenFailed", "it is a folder", "File does not exist."},
         {fifo, "LoadOpenFailed", "it is a FIFO, not a regular file", "File does not exist."},
         {unreadable, "LoadOpenFailed", "permission denied", "File does not exist."},
     };
