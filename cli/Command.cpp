@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "HeaderDocument.h"
+#include "ImageSource.h"
 #include "Output.h"
 #include "RomLibrary.h"
 
@@ -61,8 +62,37 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
     return status;
 }
 
+int Command::forEachReadImage(const QStringList &files, CommandContext &context,
+                              const std::function<bool(const QString &path)> &handle)
+{
+    int status = ExitOk;
+    ImageSource source(ImageSource::localPaths(files));
+    while (std::optional<ImageSource::Item> item = source.next()) {
+        context.output.progress().step(source.pathIndex(), item->name);
+        if (item->ok() && context.document.loadBytes(item->name, item->bytes)) {
+            if (!handle(item->name))
+                status = ExitFileFailed;
+            continue;
+        }
+        const QString text = item->problem.isEmpty() ? loadProblem(item->name, item->status) : item->problem;
+        context.output.problem(item->name, text);
+        if (context.output.isJson())
+            context.output.addError(item->name, item->problem.isEmpty() ? loadStatusName(item->status) : item->problemStatus,
+                                    text);
+        status = ExitFileFailed;
+    }
+    return status;
+}
+
 bool Command::load(const QString &path, CommandContext &context)
 {
+    const QString refusal = ImageSource::refusalToWrite(ImageSource::localPath(path));
+    if (!refusal.isEmpty()) {
+        context.output.problem(path, refusal);
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("NotWritable"), refusal);
+        return false;
+    }
     TamaroLoadStatus status;
     try {
         status = context.document.load(path);

@@ -59,8 +59,15 @@ protected:
     // Returns ExitOk, or ExitFileFailed when a file failed.
     static int forEachImage(const QStringList &files, CommandContext &context,
                             const std::function<bool(const QString &path)> &handle);
-    // Loads path into the document. On failure reports the problem (and, in
-    // JSON, an object with its error) and returns false.
+    // The same for the commands that only read: each path may be a folder
+    // (walked), an archive (each member) or ARCHIVE#MEMBER (ImageSource), and
+    // images up to 16 MiB are read by the core, whatever their header holds.
+    static int forEachReadImage(const QStringList &files, CommandContext &context,
+                                const std::function<bool(const QString &path)> &handle);
+    // Loads path into the document, for a command that writes. On failure
+    // reports the problem (and, in JSON, an object with its error) and returns
+    // false; archives, their members and images over the library's limit are
+    // refused by name.
     static bool load(const QString &path, CommandContext &context);
     // Saves the document's image to path through the library's atomic save.
     // On failure reports the problem and returns false.

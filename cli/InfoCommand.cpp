@@ -155,7 +155,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
     Output &output = context.output;
     output.setJson(m_json);
     bool first = true;
-    return forEachImage(files, context, [&](const QString &path) {
+    return forEachReadImage(files, context, [&](const QString &path) {
         QJsonObject facts;
         try {
             facts = describe(context);

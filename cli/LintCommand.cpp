@@ -70,7 +70,7 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
     Output &output = context.output;
     output.setJson(m_json);
     bool warned = false;
-    const int status = forEachImage(files, context, [&](const QString &path) {
+    const int status = forEachReadImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         QList<LintWarning> warnings = RomLint::check(QByteArrayView(image.bytes.get(), image.length));
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });

@@ -2,6 +2,7 @@
 
 #include "HeaderDocument.h"
 #include "IdentificationSnippet.h"
+#include "ImageSource.h"
 #include "Output.h"
 
 QString SnippetCommand::summary() const
@@ -18,11 +19,11 @@ QString SnippetCommand::details() const
 
 int SnippetCommand::run(const QStringList &files, CommandContext &context)
 {
-    return forEachImage(files, context, [&](const QString &path) {
+    return forEachReadImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields fields = context.document.fields();
         const QString snippet = buildIdentificationSnippet(fields.title, fields.manufacturerId, fields.romId,
                                                            fields.version);
-        if (files.size() == 1)
+        if (files.size() == 1 && ImageSource::namesOneImage(ImageSource::localPath(files.first())))
             context.output.write(snippet);
         else
             context.output.write(QStringLiteral("' ") + path + QStringLiteral("\r\n") + snippet

@@ -67,6 +67,11 @@ public:
     // path; on any other status it holds no image. Throws RomLibraryError when
     // the library cannot be used, leaving the document as it was.
     TamaroLoadStatus load(const QString &path);
+    // Takes an image read by the core (ImageSource) to be read, not saved: up
+    // to RomImage::ReadCapacity bytes, whatever its reserved bytes hold; path
+    // is the name to show. Returns false, holding no image, when the bytes are
+    // too short for a header or too long.
+    bool loadBytes(const QString &path, QByteArrayView bytes);
     // Forgets the image; the buffer stays for the next load.
     void close();
     // Takes the image buffer (RomImage::RomCapacity bytes) once; load() takes it
