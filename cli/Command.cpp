@@ -44,6 +44,17 @@ QString loadProblem(const QString &path, TamaroLoadStatus status)
     return text;
 }
 
+// Reports an image the core could not read (or the document not take), and
+// in JSON an object with its error.
+void reportUnread(const ImageSource::Item &item, CommandContext &context)
+{
+    const QString text = item.problem.isEmpty() ? loadProblem(item.name, item.status) : item.problem;
+    context.output.problem(item.name, text);
+    if (context.output.isJson())
+        context.output.addError(item.name, item.problem.isEmpty() ? loadStatusName(item.status) : item.problemStatus,
+                                text);
+}
+
 const QString jsonOption = QStringLiteral("json");
 const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
@@ -65,20 +76,30 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 int Command::forEachReadImage(const QStringList &files, CommandContext &context,
                               const std::function<bool(const QString &path)> &handle)
 {
+    return forEachReadItem(files, context, [&](const ImageSource::Item &item) {
+        if (context.document.loadBytes(item.name, item.bytes))
+            return handle(item.name);
+        reportUnread(item, context);
+        return false;
+    });
+}
+
+int Command::forEachReadItem(const QStringList &files, CommandContext &context,
+                             const std::function<bool(const ImageSource::Item &item)> &handle,
+                             const std::function<void(const ImageSource::Item &item)> &unread)
+{
     int status = ExitOk;
     ImageSource source(ImageSource::localPaths(files));
     while (std::optional<ImageSource::Item> item = source.next()) {
         context.output.progress().step(source.pathIndex(), item->name);
-        if (item->ok() && context.document.loadBytes(item->name, item->bytes)) {
-            if (!handle(item->name))
+        if (item->ok()) {
+            if (!handle(*item))
                 status = ExitFileFailed;
             continue;
         }
-        const QString text = item->problem.isEmpty() ? loadProblem(item->name, item->status) : item->problem;
-        context.output.problem(item->name, text);
-        if (context.output.isJson())
-            context.output.addError(item->name, item->problem.isEmpty() ? loadStatusName(item->status) : item->problemStatus,
-                                    text);
+        reportUnread(*item, context);
+        if (unread)
+            unread(*item);
         status = ExitFileFailed;
     }
     return status;
