@@ -150,6 +150,12 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
         } else {
             readData(member);
         }
+        // 7-Zip packs members into solid blocks: passing over the rest of a
+        // refused member would inflate it all the same.
+        if (member.status == QStringLiteral("MemberTooLarge") && archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP) {
+            member.problem += QStringLiteral("; the rest of the 7-Zip archive is not read");
+            m_ended = true;
+        }
         return member;
     }
     return std::nullopt;

@@ -5,7 +5,9 @@
 // A member is inflated at most to RomImage::ReadCapacity bytes: a member that
 // gives one byte more (whatever its header claims, as the bytes are counted
 // while they are read) is refused and not read further, and one whose header
-// already claims more is refused unread. A member that is itself an archive
+// already claims more is refused unread; in a 7-Zip archive, whose solid
+// blocks would have to be inflated to pass over it, nothing after it is read.
+// A member that is itself an archive
 // (by its name: .zip, .7z, .gz or .tar) is reported, never opened. An
 // encrypted member is reported; damaged or truncated data ends the archive
 // with one problem. Only one member is held in memory at a time.

@@ -37,10 +37,10 @@ TamaroLoadStatus lengthStatus(qint64 length)
     return LoadOk;
 }
 
-QString tooLarge(qint64 length)
+QString tooLarge()
 {
     return HeaderDocument::loadMessage(LoadReadFailed).text
-           + QStringLiteral(" (%1 bytes, longer than %2 bytes)").arg(length).arg(RomImage::ReadCapacity);
+           + QStringLiteral(" (longer than %1 bytes)").arg(RomImage::ReadCapacity);
 }
 
 bool isRegularFile(const QByteArray &path)
@@ -213,7 +213,7 @@ ImageSource::Item ImageSource::readFile(const QByteArray &path)
     if (opened.st_size > RomImage::ReadCapacity) {
         close(fd);
         item.status = LoadReadFailed;
-        item.problem = tooLarge(opened.st_size);
+        item.problem = tooLarge();
         item.problemStatus = QStringLiteral("TooLarge");
         return item;
     }

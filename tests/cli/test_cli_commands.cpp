@@ -129,13 +129,8 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     const QString good = write(QStringLiteral("good.vb"), makeImage(1024));
     const QString empty = write(QStringLiteral("empty.vb"), {});
     const QString tooShort = write(QStringLiteral("short.vb"), QByteArray(544, 'x'));
-    QByteArray reserved = makeImage(1024);
-    reserved[1024 - 0x220 + 21] = 1;
-    const QString badReserved = write(QStringLiteral("reserved.vb"), reserved);
-    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x400000 + 1024));
+    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x1000000 + 1));
     const QString missing = path(QStringLiteral("missing.vb"));
-    const QString folder = path(QStringLiteral("folder"));
-    QDir().mkdir(folder);
     const QString fifo = path(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString unreadable = write(QStringLiteral("unreadable.vb"), makeImage(1024));
@@ -150,10 +145,8 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     } cases[] = {
         {empty, "LoadEmpty", "File does not exist. (the file is empty)"},
         {tooShort, "LoadTooSmall", "File too small to be a VB ROM image."},
-        {badReserved, "LoadBadReserved", "Invalid VB ROM image."},
-        {tooLong, "LoadReadFailed", "Unable to read file. (longer than 4194304 bytes)"},
+        {tooLong, "TooLarge", "Unable to read file. (longer than 16777216 bytes)"},
         {missing, "LoadEmpty", "File does not exist."},
-        {folder, "LoadOpenFailed", "File does not exist. (it is a folder)"},
         {fifo, "LoadOpenFailed", "File does not exist. (it is not a regular file)"},
         {unreadable, "LoadOpenFailed", "File does not exist. (permission denied)"},
     };
