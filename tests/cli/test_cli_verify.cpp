@@ -1,14 +1,13 @@
 // verify and rename, and the richer DAT match of info.
 #include "CliTestSupport.h"
 
+#include "ArchiveTestSupport.h"
 #include "DatFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-
-#include <zlib.h>
 
 namespace {
 
@@ -34,15 +33,9 @@ protected:
         return write(name, text);
     }
 
-    // bytes gzipped into name, as a one-file archive.
     QString writeGzip(const QString &name, const QByteArray &bytes)
     {
-        const QString file = path(name);
-        gzFile out = gzopen(QFile::encodeName(file).constData(), "wb");
-        EXPECT_NE(out, nullptr);
-        EXPECT_EQ(gzwrite(out, bytes.constData(), unsigned(bytes.size())), bytes.size());
-        gzclose(out);
-        return file;
+        return write(name, makeArchive(TestArchive::Gzip, {{"image", bytes}}));
     }
 
     QStringList names()
@@ -200,21 +193,29 @@ TEST_F(CliVerifyTest, RenameGivesMatchingFilesTheirEntrysName)
     write(QStringLiteral("Gamma.vb"), gamma.bytes); // named already
     write(QStringLiteral("u.vb"), delta.bytes);
     writeGzip(QStringLiteral("b.gz"), beta.bytes);
+    // An archive with one matching image among others is renamed; one with two is not.
+    write(QStringLiteral("one.zip"), makeArchive(TestArchive::Zip, {{"x.vb", gamma.bytes}, {"y.vb", delta.bytes}}));
+    write(QStringLiteral("two.zip"), makeArchive(TestArchive::Zip, {{"x.vb", alpha.bytes}, {"y.vb", beta.bytes}}));
     const QStringList before = names();
 
     const QStringList arguments = {QStringLiteral("rename"), QStringLiteral("--dat"), dat, path(QStringLiteral("a.vb")),
-                                   path(QStringLiteral("Gamma.vb")), path(QStringLiteral("u.vb")), path(QStringLiteral("b.gz"))};
+                                   path(QStringLiteral("Gamma.vb")), path(QStringLiteral("u.vb")), path(QStringLiteral("b.gz")),
+                                   path(QStringLiteral("one.zip")), path(QStringLiteral("two.zip"))};
     const CliResult dry = runTamaro(QStringList(arguments) << QStringLiteral("--dry-run"));
     EXPECT_EQ(names(), before);
     const CliResult result = runTamaro(arguments);
     for (const CliResult *run : {&dry, &result}) {
         EXPECT_EQ(run->exitCode, 4) << run->err.toStdString(); // u.vb matches nothing
         EXPECT_EQ(run->outText(), path(QStringLiteral("u.vb")) + QStringLiteral(": no entry matches; left alone\n")
+                                      + path(QStringLiteral("one.zip")) + QStringLiteral("#y.vb: no entry matches; left alone\n")
+                                      + path(QStringLiteral("two.zip")) + QStringLiteral(": holds 2 matching images; left alone\n")
                                       + path(QStringLiteral("a.vb")) + QStringLiteral(" -> ") + path(QStringLiteral("Alpha.vb")) + u'\n'
-                                      + path(QStringLiteral("b.gz")) + QStringLiteral(" -> ") + path(QStringLiteral("Beta.vb.gz")) + u'\n');
+                                      + path(QStringLiteral("b.gz")) + QStringLiteral(" -> ") + path(QStringLiteral("Beta.vb.gz")) + u'\n'
+                                      + path(QStringLiteral("one.zip")) + QStringLiteral(" -> ") + path(QStringLiteral("Gamma.zip")) + u'\n');
     }
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Alpha.vb"), QStringLiteral("Beta.vb.gz"), QStringLiteral("Gamma.vb"),
-                                    QStringLiteral("set.dat"), QStringLiteral("u.vb")}));
+                                    QStringLiteral("Gamma.zip"), QStringLiteral("set.dat"), QStringLiteral("two.zip"),
+                                    QStringLiteral("u.vb")}));
     EXPECT_EQ(read(path(QStringLiteral("Alpha.vb"))), alpha.bytes);
 }
 
