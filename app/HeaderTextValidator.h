@@ -23,7 +23,9 @@
 // A title box also takes Japanese as people type it: full-width katakana and
 // hiragana (from an input method, or pasted) become the half-width katakana of
 // the header, a voiced or semi-voiced sound as its base kana and a separate mark
-// ("ガ" gives "ｶﾞ"), before the length limit counts the characters.
+// ("ガ" gives "ｶﾞ"), and full-width Latin letters, digits and signs and the
+// ideographic space become ASCII ("Ａ－" gives "A-"), before the length limit
+// counts the characters.
 class HeaderTextValidator : public QValidator
 {
     Q_OBJECT
@@ -34,7 +36,8 @@ public:
     {
         // They have no header byte and are dropped (the two code boxes).
         Dropped,
-        // They become half-width katakana (toHalfWidthKana): the title.
+        // They become half-width katakana, and full-width ASCII becomes
+        // ASCII (toHalfWidth): the title.
         ToHalfWidth,
     };
 

@@ -11,6 +11,7 @@
 #include "Output.h"
 #include "RomLibrary.h"
 #include "RomSizeText.h"
+#include "ShiftJis.h"
 #include "TitleToRomaji.h"
 
 #include <QCommandLineParser>
@@ -53,6 +54,12 @@ QString datMatchText(const QJsonObject &match)
             text += QLatin1String(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
     }
     return text;
+}
+
+// The title as emulators read it, where that is not the title shown above.
+QString shiftJisLine(const QString &title, const QString &shiftJis)
+{
+    return shiftJis == title ? QString() : QStringLiteral("title (Shift-JIS): ") + quotedHeaderText(shiftJis) + u'\n';
 }
 
 } // namespace
@@ -100,6 +107,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     facts.insert(QStringLiteral("size_text"), romSizeText(image.length));
     facts.insert(QStringLiteral("header_offset"), offset);
     facts.insert(QStringLiteral("title"), fields.title);
+    facts.insert(QStringLiteral("title_shift_jis"), ShiftJis::decode(RomHeader::read(image).Title));
     facts.insert(QStringLiteral("title_hex"), hex(title));
     facts.insert(QStringLiteral("title_romaji"), titleToRomajiText(fields.title));
     facts.insert(QStringLiteral("maker"), fields.manufacturerId);
@@ -144,6 +152,7 @@ QString InfoCommand::text(const QJsonObject &facts)
                    + line("size", field("size_text").toString())
                    + line("header offset", QStringLiteral("0x%1 (%2)").arg(QString::number(offset, 16).toUpper()).arg(offset))
                    + line("title", quotedHeaderText(field("title").toString()))
+                   + shiftJisLine(field("title").toString(), field("title_shift_jis").toString())
                    + line("title bytes", hex(QByteArray::fromHex(field("title_hex").toString().toLatin1()), ' '))
                    + line("title romaji", field("title_romaji").toString())
                    + line("maker", quotedHeaderText(field("maker").toString()) + QLatin1Char(' ') + maker)

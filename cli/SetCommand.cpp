@@ -47,12 +47,14 @@ QString SetCommand::summary() const
 QString SetCommand::details() const
 {
     return QStringLiteral(
-        "The title may be ASCII, half-width katakana, or full-width katakana and\n"
-        "hiragana, which become half-width katakana with separate sound marks\n"
-        "(\u30AC becomes \uFF76\uFF9E). It is padded with spaces to 20 bytes. The maker code (2\n"
-        "bytes) and ROM ID (4 bytes) are upper-cased. A character without a header\n"
-        "byte, or a field too long, is an error naming the character and its place,\n"
-        "and nothing is written.\n"
+        "Typed text takes printable ASCII and half-width katakana, the characters\n"
+        "the console's software and emulators (which read Shift-JIS) show as typed.\n"
+        "In the title, full-width katakana and hiragana become half-width katakana\n"
+        "with separate sound marks (\u30AC becomes \uFF76\uFF9E), and full-width ASCII\n"
+        "becomes ASCII. The title is padded with spaces to 20 bytes; --title-hex\n"
+        "writes any bytes. The maker code (2 bytes) and ROM ID (4 bytes) are\n"
+        "upper-cased. Any other character, or a field too long, is an error naming\n"
+        "the character and its place, and nothing is written.\n"
         "Prints each field that changes as \"field: old -> new\" (with \"FILE: \" in\n"
         "front when several images are given). An image whose fields do not change\n"
         "is not written again, unless -o names a file.\n");

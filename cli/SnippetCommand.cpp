@@ -4,6 +4,7 @@
 #include "IdentificationSnippet.h"
 #include "ImageSource.h"
 #include "Output.h"
+#include "UpperCaseHeaderText.h"
 
 QString SnippetCommand::summary() const
 {
@@ -21,8 +22,9 @@ int SnippetCommand::run(const QStringList &files, CommandContext &context)
 {
     return forEachReadImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields fields = context.document.fields();
-        const QString snippet = buildIdentificationSnippet(fields.title, fields.manufacturerId, fields.romId,
-                                                           fields.version);
+        // The window's snippet takes the codes from their boxes, which show them in upper case.
+        const QString snippet = buildIdentificationSnippet(fields.title, upperCaseHeaderText(fields.manufacturerId),
+                                                           upperCaseHeaderText(fields.romId), fields.version);
         if (files.size() == 1 && ImageSource::namesOneImage(ImageSource::localPath(files.first())))
             context.output.write(snippet);
         else

@@ -90,8 +90,8 @@ QString buildIdentificationSnippet(const QString &title, const QString &manufact
     const QStringList lines = {
         line1,
         QStringLiteral("IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & String(5, 0)"),
-        appendStart + quote + padded(manufacturer, 2) + quote,
-        appendStart + quote + padded(romId, 4) + quote,
+        appendStart + identificationTitleExpression(padded(manufacturer, 2)),
+        appendStart + identificationTitleExpression(padded(romId, 4)),
         appendStart + QLatin1StringView("Chr(") + QString::number(version) + QLatin1StringView(")"),
     };
     return lines.join(QLatin1StringView("\r\n"));

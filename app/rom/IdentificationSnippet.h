@@ -17,12 +17,15 @@ QString identificationTitleExpression(const QString &title);
 // The five lines, joined by "\r\n" with no line end after the last:
 //   IdentifyHeader = <title expression>[ '<title>]
 //   IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & String(5, 0)
-//   IdentifyHeader = IdentifyHeader & "<manufacturer padded to 2>"
-//   IdentifyHeader = IdentifyHeader & "<ROM ID padded to 4>"
+//   IdentifyHeader = IdentifyHeader & <manufacturer padded to 2, as an expression>
+//   IdentifyHeader = IdentifyHeader & <ROM ID padded to 4, as an expression>
 //   IdentifyHeader = IdentifyHeader & Chr(<version>)
 // The comment after the title follows only when the title has a special
 // character. The manufacturer and ROM ID are taken as they are, untrimmed, and
-// padded with spaces when shorter; version is the version list's position.
+// padded with spaces when shorter; each is then written as the title is, so
+// ordinary codes are one quoted run ("01") and a double quote or a byte outside
+// printable ASCII is a "Chr(n)" that keeps the line valid. version is the
+// version list's position.
 QString buildIdentificationSnippet(const QString &title, const QString &manufacturer, const QString &romId,
                                    int version);
 

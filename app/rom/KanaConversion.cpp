@@ -69,7 +69,11 @@ HalfWidth halfWidth(char16_t ch)
         return katakana(char16_t(ch + 0x60));
     if (ch >= u'ァ' && ch <= u'ヺ')
         return katakana(ch);
+    // Full-width ASCII U+FF01 to U+FF5E sit 0xFEE0 above their ASCII.
+    if (ch >= u'！' && ch <= u'～')
+        return {char16_t(ch - 0xFEE0)};
     switch (ch) {
+    case u'\u3000': return {u' '}; // the ideographic space
     case u'。': return {u'｡'};
     case u'「': return {u'｢'};
     case u'」': return {u'｣'};
@@ -86,7 +90,7 @@ HalfWidth halfWidth(char16_t ch)
 
 } // namespace
 
-QString toHalfWidthKana(QStringView text)
+QString toHalfWidth(QStringView text)
 {
     QString out;
     out.reserve(text.size());

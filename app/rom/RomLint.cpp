@@ -3,6 +3,7 @@
 #include "HeaderCharset.h"
 #include "ManufacturerTable.h"
 #include "RomHeader.h"
+#include "ShiftJis.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,11 +40,6 @@ QString shown(QByteArrayView bytes)
     return hex.join(u' ');
 }
 
-bool isTitleByte(uint8_t byte)
-{
-    return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF);
-}
-
 bool isCapitalOrDigit(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -59,7 +55,7 @@ void checkTitle(QByteArrayView title, QList<LintWarning> &warnings)
         --length;
     }
     for (qsizetype i = 0; i < length; ++i) {
-        if (!isTitleByte(uint8_t(title[i]))) {
+        if (!ShiftJis::readsAsItself(uint8_t(title[i]))) {
             warnings.append({TitleUnprintable,
                              QStringLiteral("title byte %1 is %2, neither printable ASCII nor half-width katakana")
                                  .arg(i + 1)

@@ -3,8 +3,10 @@
 #include "HeaderCharset.h"
 #include "KanaConversion.h"
 #include "RomHeader.h"
+#include "ShiftJis.h"
 #include "UpperCaseHeaderText.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -36,22 +38,20 @@ std::optional<QByteArray> toBytes(QStringView text, int width, const std::functi
         const QStringView character = text.mid(at, length);
         at += length;
         ++place;
+        const auto fail = [&](const QString &why) {
+            if (error)
+                *error = QStringLiteral("the character %1 at place %2 ").arg(describe(character)).arg(place) + why;
+            return std::nullopt;
+        };
         const auto converted = HeaderCharset::textToBytes(convert(character));
-        if (!converted) {
-            if (error)
-                *error = QStringLiteral("the character %1 at place %2 has no header byte")
-                             .arg(describe(character))
-                             .arg(place);
-            return std::nullopt;
-        }
-        if (bytes.size() + converted->size() > width) {
-            if (error)
-                *error = QStringLiteral("the character %1 at place %2 goes past the %3 bytes the field holds")
-                             .arg(describe(character))
-                             .arg(place)
-                             .arg(width);
-            return std::nullopt;
-        }
+        if (!converted)
+            return fail(QStringLiteral("has no header byte"));
+        if (!std::all_of(converted->cbegin(), converted->cend(),
+                         [](char byte) { return ShiftJis::readsAsItself(uint8_t(byte)); }))
+            return fail(QStringLiteral("is not printable ASCII or half-width katakana, the only characters the "
+                                       "console's software and emulators read as typed"));
+        if (bytes.size() + converted->size() > width)
+            return fail(QStringLiteral("goes past the %1 bytes the field holds").arg(width));
         bytes += *converted;
     }
     return bytes;
@@ -61,7 +61,7 @@ std::optional<QByteArray> toBytes(QStringView text, int width, const std::functi
 
 std::optional<QByteArray> titleBytes(QStringView text, QString *error)
 {
-    return toBytes(text, RomHeader::TitleLength, toHalfWidthKana, error);
+    return toBytes(text, RomHeader::TitleLength, toHalfWidth, error);
 }
 
 std::optional<QByteArray> codeBytes(QStringView text, int width, QString *error)

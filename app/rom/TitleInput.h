@@ -9,13 +9,20 @@
 
 #include <optional>
 
-// The title typed in ASCII, half-width katakana, or full-width katakana and
-// hiragana: the full-width kana become half-width (toHalfWidthKana), then each
-// character becomes its header byte (HeaderCharset). Gives the bytes, at most
-// RomHeader::TitleLength of them and not yet padded, or nothing with *error
-// set when a character has no header byte or the bytes would not fit. The
-// error names the character and its place in the text as typed, counted in
-// characters from 1.
+// Typed text takes only characters that the console's software and emulators,
+// which read header bytes as Shift-JIS, show as the same character: printable
+// ASCII and half-width katakana (ShiftJis::readsAsItself). Any other byte, such
+// as a Latin-1 letter, a tab or another control character, is written only as
+// a raw byte (--title-hex).
+
+// The title typed in ASCII, half-width katakana, full-width katakana and
+// hiragana, or full-width ASCII: the full-width forms become half-width
+// (toHalfWidth), then each character becomes its header byte (HeaderCharset).
+// Gives the bytes, at most RomHeader::TitleLength of them and not yet padded,
+// or nothing with *error set when a character has no header byte, has one that
+// is read as another character, or the bytes would not fit. The error names
+// the character and its place in the text as typed, counted in characters
+// from 1.
 std::optional<QByteArray> titleBytes(QStringView text, QString *error);
 
 // A maker code or ROM ID typed on a command line: upper-cased where the

@@ -1,7 +1,9 @@
 // Text typed for a header field, to header bytes: any text gives either bytes
-// that read back as the converted text, or an error; never a crash.
+// that read back as the converted text and as typed on emulators, or an error;
+// never a crash.
 #include "HeaderCharset.h"
 #include "KanaConversion.h"
+#include "ShiftJis.h"
 #include "TitleInput.h"
 #include "UpperCaseHeaderText.h"
 
@@ -9,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +19,8 @@
 namespace {
 
 // Characters that matter to the conversion, drawn often; any code unit otherwise.
-constexpr char16_t alphabet[] = {u'A', u'z', u' ', u'ガ', u'ぱ', u'ー', u'ヴ', u'ヰ', u'ｶ', u'ﾞ',
-                                 u'゛', 0x3099, u'€', u'ä', u'ß', 0x0081, 0x00C4, 0xD83D, 0xDE00, 0};
+constexpr char16_t alphabet[] = {u'A', u'z', u' ', u'ガ', u'ぱ', u'ー', u'ヴ', u'ヰ', u'ｶ', u'ﾞ', u'゛', 0x3099,
+                                 u'€', u'ä', u'ß', 0x0081, 0x00C4, u'Ａ', u'～', 0x3000, u'\t', 0x007F, 0xD83D, 0xDE00, 0};
 
 QString draw(FuzzedDataProvider &in)
 {
@@ -32,19 +35,25 @@ QString draw(FuzzedDataProvider &in)
     return text;
 }
 
-// Either bytes of at most width that read back as the converted text, or an error.
+bool allReadAsThemselves(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char byte) { return ShiftJis::readsAsItself(uint8_t(byte)); });
+}
+
+// Either bytes of at most width that read back as the converted text, each
+// one that emulators read as itself, or an error.
 void check(const std::optional<QByteArray> &bytes, const QString &error, const QString &converted, int width)
 {
     if (bytes) {
-        if (bytes->size() > width || HeaderCharset::bytesToText(*bytes) != converted)
+        if (bytes->size() > width || HeaderCharset::bytesToText(*bytes) != converted || !allReadAsThemselves(*bytes))
             std::abort();
         return;
     }
     if (error.isEmpty())
         std::abort();
-    // Refused only for a character without a byte, or for too many bytes.
+    // Refused only for a character without a byte or read as another, or for too many bytes.
     const auto all = HeaderCharset::textToBytes(converted);
-    if (all && all->size() <= width)
+    if (all && all->size() <= width && allReadAsThemselves(*all))
         std::abort();
 }
 
@@ -57,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     const QString text = draw(in);
 
     QString error;
-    check(titleBytes(text, &error), error, toHalfWidthKana(text), 20);
+    check(titleBytes(text, &error), error, toHalfWidth(text), 20);
     error.clear();
     check(codeBytes(text, width, &error), error, upperCaseHeaderText(text), width);
     return 0;

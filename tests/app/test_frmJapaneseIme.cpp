@@ -337,6 +337,10 @@ void TestFrmJapaneseIme::fullWidthKanaBecomeHalfWidth_data()
     row("no byte dropped", u"|", u"漢ガヰΩ", u"ｶﾞ|");                // 漢ガヰΩ
     row("into the middle", u"AB|CD", u"ガ", u"ABｶﾞ|CD");
     row("mixed with ASCII", u"|", u"Vボーイ", u"Vﾎﾞｰｲ|");      // Vボーイ
+    // Full-width Latin letters, digits and signs, and the ideographic space,
+    // from the same input methods become ASCII.
+    row("full-width ASCII", u"|", u"ＡＢＣ－～", u"ABC-~|");
+    row("ideographic space", u"A|", u"\u3000Ｖ！", u"A V!|");
     // The 20 places count the half-width characters: a mark that does not fit is
     // lost like any other last character.
     row("fills the box", u"ABCDEFGHIJKLMNOPQR|", u"ガ", u"ABCDEFGHIJKLMNOPQRｶﾞ|");

@@ -212,6 +212,13 @@ void TestDeveloperMode::panelFollowsOpenRecalculateAndClose()
     QCOMPARE(lines[3], QStringLiteral("IdentifyHeader = IdentifyHeader & \"V   \""));
     QCOMPARE(lines[4], QStringLiteral("IdentifyHeader = IdentifyHeader & Chr(255)"));
 
+    // A double quote in a code is written as Chr(34), after the box has raised
+    // the code to upper case, so the line still parses.
+    window.txtRomId->setText(QStringLiteral("v\""));
+    QTest::mouseClick(window.cmdChecksum, Qt::LeftButton);
+    QCOMPARE(panel(window).snippet.split(QStringLiteral("\r\n")).value(3),
+             QStringLiteral("IdentifyHeader = IdentifyHeader & \"V\" & Chr(34) & \"  \""));
+
     // Closing empties and disables it again.
     f.dialogs.answers.enqueue(QMessageBox::Yes);
     window.mnuFileClose->trigger();

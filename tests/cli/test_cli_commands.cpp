@@ -1,6 +1,8 @@
 #include "CliTestSupport.h"
 
 #include "HeaderCharset.h"
+#include "IdentificationSnippet.h"
+#include "UpperCaseHeaderText.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +97,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     EXPECT_EQ(info[u"size_text"].toString(), QStringLiteral("2048 Bytes  (0.015625 MBit)"));
     EXPECT_EQ(info[u"header_offset"].toInt(), 1504);
     EXPECT_EQ(info[u"title"].toString(), QStringLiteral("\uFF76\uFF9E\uFF8A\uFF9F" "A\"B"));
+    EXPECT_EQ(info[u"title_shift_jis"].toString(), info[u"title"].toString());
     EXPECT_EQ(info[u"title_hex"].toString(), QStringLiteral("b6decadf412242") + QStringLiteral("20").repeated(13));
     EXPECT_EQ(info[u"title_romaji"].toString(), QStringLiteral("GapaA\"B"));
     EXPECT_EQ(info[u"maker"].toString(), QStringLiteral("EB"));
@@ -106,6 +109,23 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum with header: ") + info[u"checksum_with_header"].toString()));
     EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum without header: ")
                                         + info[u"checksum_without_header"].toString()));
+}
+
+// A title that emulators read as two-byte Shift-JIS characters gets a line of
+// its own beside the one-byte mapping; a lead byte with nothing after it that
+// can follow shows as U+FFFD.
+TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
+{
+    const QString rom = write(QStringLiteral("game.vb"),
+                              makeImage(1024, "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58" "A\xE9"));
+    const CliResult text = runTamaro({QStringLiteral("info"), rom});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("title: \"\u201A\u00A0\u201A\uFF62\u201A\uFF64\u0192^\u0192\u0160\u0192XA\u00E9\"\n"
+                                                       "title (Shift-JIS): \"\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD\"\n"
+                                                       "title bytes: 82 a0")))
+        << text.out.toStdString();
+    const QJsonObject info = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom}).json()[0].toObject();
+    EXPECT_EQ(info[u"title_shift_jis"].toString(), QStringLiteral("\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD"));
 }
 
 TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
@@ -216,6 +236,37 @@ TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
     EXPECT_TRUE(both.out.startsWith("' " + QFile::encodeName(rom) + "\r\nIdentifyHeader = \"AB\""));
     EXPECT_TRUE(both.out.contains("Chr(255)\r\n' " + QFile::encodeName(other) + "\r\nIdentifyHeader = \"X\"\r\n"));
     EXPECT_TRUE(both.out.endsWith("Chr(3)\r\n"));
+}
+
+// Codes as the window's boxes show them (upper case), with a double quote or a
+// byte outside printable ASCII written as Chr(n) so that every line parses:
+// the core's snippet of the shown fields, byte for byte.
+TEST_F(CliCommandsTest, SnippetQuotesAwkwardCodesAsTheWindowShowsThem)
+{
+    const struct
+    {
+        QByteArray maker, romId, line3, line4;
+    } cases[] = {
+        {"a\"", "v\x01\xB1" "e", "\"A\" & Chr(34)", "\"V\" & Chr(1) & Chr(177) & \"E\""},
+        {QByteArray("\0\xE9", 2), "\"\"\r\n", "\"\" & Chr(0) & Chr(233)", "\"\" & Chr(34) & Chr(34) & Chr(13) & Chr(10)"},
+        {"e ", "vb\x7F ", "\"E \"", "\"VB\" & Chr(127) & \" \""},
+    };
+    for (const auto &c : cases) {
+        const QString rom = write(QStringLiteral("game.vb"), makeImage(1024, "X", c.maker, c.romId, 1));
+        const CliResult result = runTamaro({QStringLiteral("snippet"), rom});
+        EXPECT_EQ(result.exitCode, 0) << c.maker.toStdString();
+        const auto shown = [](QByteArray code) {
+            while (code.endsWith(' '))
+                code.chop(1);
+            return upperCaseHeaderText(HeaderCharset::bytesToText(code));
+        };
+        EXPECT_EQ(result.outText(),
+                  buildIdentificationSnippet(QStringLiteral("X"), shown(c.maker), shown(c.romId), 1));
+        const QStringList lines = result.outText().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 5) << result.out.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line3));
+        EXPECT_EQ(lines[3], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line4));
+    }
 }
 
 // Without its library beside it, the program reports each file and goes on.

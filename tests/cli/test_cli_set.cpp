@@ -2,6 +2,7 @@
 
 #include "HeaderCharset.h"
 #include "RomHeader.h"
+#include "ShiftJis.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -31,8 +32,9 @@ TEST_F(CliSetTest, SetWritesTheFieldsByTheWindowsRulesAndPrintsWhatChanged)
 {
     const QByteArray image = makeImage(2048);
     const QString rom = write(QStringLiteral("game.vb"), image);
-    // Full-width kana become half-width with separate marks; codes are upper-cased.
-    const CliResult result = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("ガぱー GO"),
+    // Full-width kana become half-width with separate marks, full-width ASCII
+    // and the ideographic space ASCII; codes are upper-cased.
+    const CliResult result = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("ガぱー\u3000ＧO"),
                                         QStringLiteral("--maker"), QStringLiteral("0b"), QStringLiteral("--id"),
                                         QStringLiteral("VGME"), QStringLiteral("--version"), QStringLiteral("1.12")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -104,8 +106,18 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
         QString message;
     } cases[] = {
         {{set, rom}, QStringLiteral("nothing to set")},
-        {{set, rom, QStringLiteral("--title"), QStringLiteral("AB€Ω")},
-         QStringLiteral("--title: the character \"Ω\" (U+03A9) at place 4 has no header byte")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("ABΩ€")},
+         QStringLiteral("--title: the character \"Ω\" (U+03A9) at place 3 has no header byte")},
+        // Bytes that emulators read as other characters (0xE9 starts a
+        // two-byte Shift-JIS character) are not taken from typed text.
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("Café")},
+         QStringLiteral("--title: the character \"é\" (U+00E9) at place 4 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("A\tB")},
+         QStringLiteral("--title: the character U+0009 at place 2 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--maker"), QStringLiteral("0\u0081")},
+         QStringLiteral("--maker: the character U+0081 at place 2 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--id"), QStringLiteral("V€BE")},
+         QStringLiteral("--id: the character \"€\" (U+20AC) at place 2 is not printable ASCII or half-width katakana")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("A\U0001F600")},
          QStringLiteral("--title: the character \"\U0001F600\" (U+1F600) at place 2 has no header byte")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("ヰ")},
@@ -144,8 +156,8 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
 }
 
 // Every byte value a title can hold comes back from info as it was set: as
-// hexadecimal (all 256), and as text through the byte mapping (all but 0,
-// which no command line can carry).
+// hexadecimal (all 256), and as typed text through the byte mapping for the
+// bytes that read back as typed; typed text with any other byte is refused.
 TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
 {
     const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
@@ -167,7 +179,19 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
         EXPECT_EQ(read[u"title"].toString(), shown) << first;
 
         runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("-")});
-        const QByteArray typed = first == 0 ? bytes.mid(1) : bytes;
+        QByteArray typed;
+        for (const char byte : bytes) {
+            if (ShiftJis::readsAsItself(uint8_t(byte)))
+                typed += byte;
+        }
+        if (typed.size() < bytes.size()) {
+            // Byte 0 cannot be carried on a command line.
+            const QByteArray all = first == 0 ? bytes.mid(1) : bytes;
+            const CliResult refused = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
+                                                 HeaderCharset::bytesToText(all)});
+            EXPECT_EQ(refused.exitCode, 2) << first;
+            EXPECT_EQ(info(rom)[u"title"].toString(), QStringLiteral("-")) << first;
+        }
         const CliResult text = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
                                           HeaderCharset::bytesToText(typed)});
         ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
