@@ -3,6 +3,8 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
+#include "ImageSource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,7 @@ enum ExitStatus : int
     ExitFileFailed = 1, // at least one file failed; the others were handled
     ExitUsage = 2,      // the command line was wrong; nothing was done
     ExitWarnings = 3,   // lint with -Werror found warnings
+    ExitMismatch = 4,   // verify or rename: an image matched no entry, or an entry is missing
 };
 
 // What a command works with: the one document (and its image buffer) every
@@ -73,6 +76,12 @@ protected:
     // images up to 16 MiB are read by the core, whatever their header holds.
     static int forEachReadImage(const QStringList &files, CommandContext &context,
                                 const std::function<bool(const QString &path)> &handle);
+    // The same, handing each image read to handle as the core read it (its
+    // bytes, and the archive and member it lies in), not through the document;
+    // each item that could not be read is reported, then handed to unread.
+    static int forEachReadItem(const QStringList &files, CommandContext &context,
+                               const std::function<bool(const ImageSource::Item &item)> &handle,
+                               const std::function<void(const ImageSource::Item &item)> &unread = {});
     // Loads path into the document, for a command that writes. On failure
     // reports the problem (and, in JSON, an object with its error) and returns
     // false; archives, their members and images over the library's limit are

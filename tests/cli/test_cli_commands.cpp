@@ -114,7 +114,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     const QJsonArray images = json.json();
     ASSERT_EQ(images.size(), 1);
     const QJsonObject info = images[0].toObject();
-    EXPECT_EQ(info[u"schema"].toInt(), 1);
+    EXPECT_EQ(info[u"schema"].toInt(), 2);
     EXPECT_EQ(info[u"path"].toString(), rom);
     EXPECT_EQ(info[u"size"].toInt(), 2048);
     EXPECT_EQ(info[u"size_text"].toString(), QStringLiteral("2048 Bytes  (0.015625 MBit)"));
@@ -218,7 +218,7 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
         if (c.file == unreadable && canReadAnyway)
             continue;
         const QJsonObject object = images[at].toObject();
-        EXPECT_EQ(object[u"schema"].toInt(), 1);
+        EXPECT_EQ(object[u"schema"].toInt(), 2);
         EXPECT_EQ(object[u"path"].toString(), c.file);
         EXPECT_EQ(object[u"error"][u"status"].toString(), QLatin1String(c.status)) << c.reason;
         EXPECT_EQ(object[u"error"][u"reason"].toString(), QLatin1String(c.reason));
