@@ -3,6 +3,8 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
+#include "ImageSource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,7 @@ enum ExitStatus : int
     ExitFileFailed = 1, // at least one file failed; the others were handled
     ExitUsage = 2,      // the command line was wrong; nothing was done
     ExitWarnings = 3,   // lint with -Werror found warnings
+    ExitMismatch = 4,   // verify or rename: an image matched no entry, or an entry is missing
 };
 
 // What a command works with: the one document (and its image buffer) every
@@ -70,8 +73,21 @@ protected:
     // Returns ExitOk, or ExitFileFailed when a file failed.
     static int forEachImage(const QStringList &files, CommandContext &context,
                             const std::function<bool(const QString &path)> &handle);
-    // Loads path into the document. On failure reports the problem (and, in
-    // JSON, an object with its error) and returns false.
+    // The same for the commands that only read: each path may be a folder
+    // (walked), an archive (each member) or ARCHIVE#MEMBER (ImageSource), and
+    // images up to 16 MiB are read by the core, whatever their header holds.
+    static int forEachReadImage(const QStringList &files, CommandContext &context,
+                                const std::function<bool(const QString &path)> &handle);
+    // The same, handing each image read to handle as the core read it (its
+    // bytes, and the archive and member it lies in), not through the document;
+    // each item that could not be read is reported, then handed to unread.
+    static int forEachReadItem(const QStringList &files, CommandContext &context,
+                               const std::function<bool(const ImageSource::Item &item)> &handle,
+                               const std::function<void(const ImageSource::Item &item)> &unread = {});
+    // Loads path into the document, for a command that writes. On failure
+    // reports the problem (and, in JSON, an object with its error) and returns
+    // false; archives, their members and images over the library's limit are
+    // refused by name.
     static bool load(const QString &path, CommandContext &context);
     // Saves the document's image to path through the library's atomic save.
     // On failure reports the problem and returns false.

@@ -4,12 +4,9 @@
 
 #include "Command.h"
 
-#include "DatFile.h"
-#include "ImageReport.h"
+#include "DatSet.h"
 
 #include <QJsonObject>
-
-#include <optional>
 
 class InfoCommand : public Command
 {
@@ -22,13 +19,13 @@ public:
     int run(const QStringList &files, CommandContext &context) override;
 
 private:
-    // The report of the image loaded from path, as a JSON object and as lines of text.
-    static QJsonObject json(const QString &path, const ImageReport &report);
-    static QString text(const QString &path, const ImageReport &report);
+    // The facts of the image loaded from path, with the JSON field names.
+    QJsonObject describe(const QString &path, CommandContext &context) const;
+    static QString text(const QString &path, const QJsonObject &facts);
 
     bool m_json = false;
     bool m_hash = false;
-    std::optional<DatFile> m_dat;
+    DatSet m_dats;
 };
 
 #endif

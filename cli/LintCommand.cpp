@@ -32,6 +32,8 @@ QString LintCommand::details() const
         "  title-unprintable      a title byte is neither printable ASCII nor\n"
         "                         half-width katakana\n"
         "  title-zero-padded      the title is padded with zero bytes, not spaces\n"
+        "  library-refuses        one of the first four reserved bytes is not zero:\n"
+        "                         the library will not load the image (emulators do)\n"
         "  reserved-nonzero       the fifth reserved byte is not zero\n"
         "  unknown-maker          the maker code is not in the manufacturer table\n"
         "  rom-id-format          the ROM ID is not \"V\", two capital letters or\n"
@@ -105,7 +107,7 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
     Output &output = context.output;
     output.setJson(m_json);
     bool warned = false;
-    const int status = forEachImage(files, context, [&](const QString &path) {
+    const int status = forEachReadImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         QList<LintWarning> warnings = RomLint::check(image.view());
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });

@@ -6,9 +6,11 @@
 #include "LintCommand.h"
 #include "Output.h"
 #include "PadCommand.h"
+#include "RenameCommand.h"
 #include "SetCommand.h"
 #include "SnippetCommand.h"
 #include "TrimCommand.h"
+#include "VerifyCommand.h"
 
 #include <QCommandLineParser>
 
@@ -19,7 +21,8 @@ const QString exitStatusText = QStringLiteral(
     "  0  every file was handled\n"
     "  1  at least one file failed; the others were still handled\n"
     "  2  the command line was wrong; nothing was done\n"
-    "  3  lint found warnings and -Werror was given\n");
+    "  3  lint found warnings and -Werror was given\n"
+    "  4  verify or rename: an image matched no entry, or an entry is missing\n");
 
 } // namespace
 
@@ -32,6 +35,8 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<LintCommand>());
     m_commands.push_back(std::make_unique<PadCommand>());
     m_commands.push_back(std::make_unique<TrimCommand>());
+    m_commands.push_back(std::make_unique<VerifyCommand>());
+    m_commands.push_back(std::make_unique<RenameCommand>());
 }
 
 TamaroTool::~TamaroTool() = default;
