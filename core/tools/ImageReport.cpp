@@ -1,5 +1,6 @@
 #include "ImageReport.h"
 
+#include "DatSet.h"
 #include "HeaderDocument.h"
 #include "ManufacturerTable.h"
 #include "RomMirror.h"
@@ -38,15 +39,11 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
     report.mirrorPart = RomMirror::smallestPart(bytes);
     report.mirrorCopies = report.mirrorPart > 0 ? image.length / report.mirrorPart : 0;
 
-    if (options.digests || options.dat) {
-        const RomDigests digests = RomDigests::compute(bytes);
-        if (options.digests)
-            report.digests = digests;
-        if (options.dat) {
-            report.datSearched = true;
-            if (const DatFile::Entry *entry = options.dat->find(image.length, digests))
-                report.datMatch = *entry;
-        }
+    if (options.digests)
+        report.digests = RomDigests::compute(bytes);
+    if (options.dats && !options.dats->isEmpty()) {
+        report.datSearched = true;
+        report.datMatch = options.dats->match(bytes);
     }
     return report;
 }

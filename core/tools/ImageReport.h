@@ -6,7 +6,7 @@
 #ifndef IMAGEREPORT_H
 #define IMAGEREPORT_H
 
-#include "DatFile.h"
+#include "DatMatch.h"
 #include "RomDigests.h"
 
 #include <QByteArray>
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+class DatSet;
 class HeaderDocument;
 
 class ImageReport
@@ -25,8 +26,8 @@ public:
     {
         // The four file digests.
         bool digests = false;
-        // A DAT whose entries the image is looked up in (by size and digests).
-        const DatFile *dat = nullptr;
+        // The DATs the image is looked up in; none when null or empty.
+        const DatSet *dats = nullptr;
     };
 
     // The report of the document's loaded image. Throws RomLibraryError when
@@ -68,9 +69,10 @@ public:
 
     // The file digests, when asked for.
     std::optional<RomDigests> digests;
-    // Whether a DAT was searched, and the entry found there, if any.
+    // Whether DATs were searched, and the entry the image matches and how, if
+    // any. The entry lies in the DAT set of the options, which outlives the report.
     bool datSearched = false;
-    std::optional<DatFile::Entry> datMatch;
+    std::optional<DatMatch> datMatch;
 };
 
 #endif

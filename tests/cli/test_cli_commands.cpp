@@ -165,9 +165,9 @@ TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
     EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
 }
 
-// Every line and every JSON member of info, whole: a mirrored image that a DAT
-// names, and one with a Shift-JIS title, an unknown maker and a fifth reserved
-// byte that no entry matches.
+// Every line and every JSON member of info, whole: a mirrored image that is
+// copies of a DAT entry listing its serial, and one with a Shift-JIS title, an
+// unknown maker and a fifth reserved byte that no entry matches.
 TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
 {
     const QString mirrored = write(QStringLiteral("mirrored.vb"),
@@ -176,8 +176,9 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
     oddImage[tamaro_test::headerOffset(1024) + 24] = '\x5A';
     const QString odd = write(QStringLiteral("odd.vb"), oddImage);
     const QString dat = write(QStringLiteral("set.dat"),
-                              "<datafile><game name=\"Small &amp; Mirrored\">"
-                              "<rom name=\"small (J).vb\" size=\"4096\" crc=\"edd43c26\"/></game></datafile>\n");
+                              "<datafile><game name=\"Small &amp; Mirrored\"><description>Small, mirrored</description>"
+                              "<year>1995</year><rom name=\"small (J).vb\" size=\"1024\" crc=\"2c616466\" "
+                              "serial=\"VUE-VSME-JPN\"/></game></datafile>\n");
     const QStringList arguments{QStringLiteral("info"), QStringLiteral("--hash"), QStringLiteral("--dat"), dat, mirrored, odd};
 
     const CliResult text = runTamaro(arguments);
@@ -201,6 +202,10 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "sha1: deaba47556dc8a8e8f3e94171943474a6cd22916\n"
                              "sha256: 25f91280c158bd48d937b680798ce85499ca815295548bfd3aad5289ef5e84e0\n"
                              "dat: Small & Mirrored (small (J).vb)\n"
+                             "dat match: 4 copies of the entry\n"
+                             "dat serials: VUE-VSME-JPN (the header's \"VSME\" matches)\n"
+                             "dat description: Small, mirrored\n"
+                             "dat year: 1995\n"
                              "\n"
                              "file: %2\n"
                              "size: 1024 Bytes  (0.0078125 MBit)\n"
@@ -232,8 +237,20 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"checksum_without_header\": \"02C0F100\",\n"
                              "        \"crc32\": \"edd43c26\",\n"
                              "        \"dat_match\": {\n"
+                             "            \"alt_title\": \"\",\n"
+                             "            \"copies\": 4,\n"
+                             "            \"dat\": \"%3\",\n"
+                             "            \"description\": \"Small, mirrored\",\n"
                              "            \"game\": \"Small & Mirrored\",\n"
-                             "            \"rom\": \"small (J).vb\"\n"
+                             "            \"game_code\": \"VSME\",\n"
+                             "            \"how\": \"copies\",\n"
+                             "            \"publisher\": \"\",\n"
+                             "            \"rom\": \"small (J).vb\",\n"
+                             "            \"serial\": \"matches\",\n"
+                             "            \"serials\": [\n"
+                             "                \"VUE-VSME-JPN\"\n"
+                             "            ],\n"
+                             "            \"year\": \"1995\"\n"
                              "        },\n"
                              "        \"header_offset\": 3552,\n"
                              "        \"maker\": \"01\",\n"
@@ -283,7 +300,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"version_text\": \"1.3\"\n"
                              "    }\n"
                              "]\n")
-                  .arg(mirrored, odd));
+                  .arg(mirrored, odd, dat));
 }
 
 // Each bad file gets one line naming it and its problem, and an error object in
