@@ -2,10 +2,14 @@
 
 #include "HeaderDocument.h"
 #include "Output.h"
+#include "PipedImage.h"
 #include "RomLibrary.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -63,9 +67,22 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 
 bool Command::load(const QString &path, CommandContext &context)
 {
+    // Standard input passes through a temporary file, gone once the image is loaded.
+    std::optional<PipedImage> piped;
+    QString source = path;
+    if (PipedImage::isStream(path)) {
+        piped.emplace();
+        QFile in;
+        QString problem;
+        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem)) {
+            context.output.problem(path, problem.isEmpty() ? QStringLiteral("standard input could not be read") : problem);
+            return false;
+        }
+        source = piped->filePath();
+    }
     TamaroLoadStatus status;
     try {
-        status = context.document.load(path);
+        status = context.document.load(source);
     } catch (const RomLibraryError &error) {
         const QString text = QString::fromUtf8(error.what());
         context.output.problem(path, text);
@@ -75,7 +92,7 @@ bool Command::load(const QString &path, CommandContext &context)
     }
     if (status == LoadOk)
         return true;
-    const QString text = loadProblem(path, status);
+    const QString text = loadProblem(source, status);
     context.output.problem(path, text);
     if (context.output.isJson())
         context.output.addError(path, loadStatusName(status), text);
@@ -84,17 +101,30 @@ bool Command::load(const QString &path, CommandContext &context)
 
 bool Command::save(const QString &path, CommandContext &context)
 {
+    std::optional<PipedImage> piped;
+    if (PipedImage::isStream(path))
+        piped.emplace();
     TamaroSaveStatus status;
     try {
-        status = context.document.save(path);
+        status = context.document.save(piped ? piped->filePath() : path);
     } catch (const RomLibraryError &error) {
         context.output.problem(path, QString::fromUtf8(error.what()));
         return false;
     }
-    if (status == SaveOk)
-        return true;
-    context.output.problem(path, HeaderDocument::saveMessage(status).text);
-    return false;
+    if (status != SaveOk) {
+        context.output.problem(path, HeaderDocument::saveMessage(status).text);
+        return false;
+    }
+    if (piped) {
+        QString problem;
+        const std::optional<QByteArray> bytes = piped->contents(&problem);
+        if (!bytes) {
+            context.output.problem(path, problem);
+            return false;
+        }
+        context.output.writeData(*bytes);
+    }
+    return true;
 }
 
 void Command::addJsonOption(QCommandLineParser &parser)
@@ -123,6 +153,17 @@ bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringLi
         return false;
     }
     target->dryRun = parser.isSet(dryRunOption);
+    if (!parser.isSet(outputOption) && files.contains(PipedImage::StreamName)) {
+        if (files.size() != 1) {
+            *error = QStringLiteral("\"-\" (standard input) goes to standard output and must be the only ROM image");
+            return false;
+        }
+        target->outputPath = PipedImage::StreamName.toString();
+    }
+    if (target->toStandardOutput() && PipedImage::standardOutputIsTerminal()) {
+        *error = QStringLiteral("standard output is a terminal, which takes no image; redirect it to a file or a pipe");
+        return false;
+    }
     return true;
 }
 

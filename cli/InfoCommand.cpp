@@ -165,6 +165,8 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
         QJsonObject facts;
         try {
             facts = describe(context);
+            // The name given, also for standard input ("-").
+            facts.insert(QStringLiteral("path"), path);
         } catch (const RomLibraryError &error) {
             output.problem(path, QString::fromUtf8(error.what()));
             if (m_json)

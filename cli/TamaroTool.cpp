@@ -1,11 +1,13 @@
 #include "TamaroTool.h"
 
+#include "CartsCommand.h"
 #include "ChecksumCommand.h"
 #include "HeaderDocument.h"
 #include "InfoCommand.h"
 #include "LintCommand.h"
 #include "Output.h"
 #include "PadCommand.h"
+#include "PipedImage.h"
 #include "SetCommand.h"
 #include "SnippetCommand.h"
 #include "TrimCommand.h"
@@ -19,7 +21,8 @@ const QString exitStatusText = QStringLiteral(
     "  0  every file was handled\n"
     "  1  at least one file failed; the others were still handled\n"
     "  2  the command line was wrong; nothing was done\n"
-    "  3  lint found warnings and -Werror was given\n");
+    "  3  lint found warnings and -Werror was given\n"
+    "  4  a check found differences (set --check)\n");
 
 } // namespace
 
@@ -32,6 +35,7 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<LintCommand>());
     m_commands.push_back(std::make_unique<PadCommand>());
     m_commands.push_back(std::make_unique<TrimCommand>());
+    m_commands.push_back(std::make_unique<CartsCommand>());
 }
 
 TamaroTool::~TamaroTool() = default;
@@ -86,7 +90,8 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and the exit statuses."));
     parser.addOption(help);
-    parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
+    if (command->takesImages())
+        parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
     command->addOptions(parser);
     const QString prefix = command->name() + QStringLiteral(": ");
     if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
@@ -104,8 +109,16 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
         return ExitOk;
     }
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
+    if (!command->takesImages() && !files.isEmpty()) {
+        output.message(prefix + QStringLiteral("takes no ROM image"));
+        return ExitUsage;
+    }
+    if (files.isEmpty() && command->takesImages()) {
         output.message(prefix + QStringLiteral("no ROM image given"));
+        return ExitUsage;
+    }
+    if (files.count(PipedImage::StreamName.toString()) > 1) {
+        output.message(prefix + QStringLiteral("\"-\" (standard input) can be given once"));
         return ExitUsage;
     }
     QString error;

@@ -1,6 +1,7 @@
 // tamaro: the header tool for build pipelines and collections.
 #include "FileSizeLimitSignal.h"
 #include "Output.h"
+#include "PipedImage.h"
 #include "RomLibrary.h"
 #include "TamaroTool.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamaro"));
 
+    PipedImage::useBinaryStandardStreams();
     QFile out;
     QFile err;
     out.open(stdout, QIODevice::WriteOnly);
