@@ -298,7 +298,7 @@ void TestStartup::listsAndWindow()
     for (QAction *action : window.mnuFile->actions())
         fileItems << action->objectName();
     QCOMPARE(fileItems, strings({"mnuFileOpen", "mnuFileClose", "mnuFileSep1", "mnuFileSave", "mnuFileSaveAs",
-                                     "mnuFileSep2", "mnuFileRecent", "mnuFileSep3", "mnuFileExit"}));
+                                     "mnuFileRun", "mnuFileSep2", "mnuFileRecent", "mnuFileSep3", "mnuFileExit"}));
     QCOMPARE(window.mnuFileRecent->title(), QStringLiteral("&Recent Files"));
     QCOMPARE(window.mnuFileRecent->actions().size(), 10);
     QCOMPARE(window.mnuFileRecent->actions()[7]->objectName(), QStringLiteral("mnuFileRecent7"));
