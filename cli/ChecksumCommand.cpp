@@ -1,5 +1,6 @@
 #include "ChecksumCommand.h"
 
+#include "FileName.h"
 #include "HeaderDocument.h"
 #include "Output.h"
 #include "RomLibrary.h"
@@ -21,7 +22,9 @@ int ChecksumCommand::run(const QStringList &files, CommandContext &context)
         try {
             const QByteArray with = context.document.checksum(HeaderDocument::Checksum::WithHeader);
             const QByteArray without = context.document.checksum(HeaderDocument::Checksum::WithoutHeader);
-            context.output.write(QString::fromLatin1(with + ' ' + without + "  ") + path + QLatin1Char('\n'));
+            const FileName name(path);
+            context.output.write(name.lineStart() + QString::fromLatin1(with + ' ' + without + "  ") + name.shown()
+                                 + QLatin1Char('\n'));
             return true;
         } catch (const RomLibraryError &error) {
             context.output.problem(path, QString::fromUtf8(error.what()));

@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "FileName.h"
+#include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "Output.h"
 #include "PipedImage.h"
@@ -7,8 +9,8 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -26,27 +28,6 @@ QString loadStatusName(TamaroLoadStatus status)
     }
 }
 
-// The window's text for a failed load, and what lies at the path where the
-// window's text alone would mislead ("File does not exist." for a folder).
-QString loadProblem(const QString &path, TamaroLoadStatus status)
-{
-    QString text = HeaderDocument::loadMessage(status).text;
-    const QFileInfo info(path);
-    if (status == LoadOpenFailed || status == LoadEmpty || status == LoadReadFailed) {
-        if (info.isDir())
-            text += QStringLiteral(" (it is a folder)");
-        else if (info.exists() && !info.isFile())
-            text += QStringLiteral(" (it is not a regular file)");
-        else if (info.isFile() && info.size() == 0)
-            text += QStringLiteral(" (the file is empty)");
-        else if (info.isFile() && !info.isReadable())
-            text += QStringLiteral(" (permission denied)");
-        else if (info.isFile() && info.size() > RomImage::RomCapacity)
-            text += QStringLiteral(" (longer than %1 bytes)").arg(RomImage::RomCapacity);
-    }
-    return text;
-}
-
 const QString jsonOption = QStringLiteral("json");
 const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
@@ -58,7 +39,7 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 {
     int status = ExitOk;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, files[i]);
+        context.output.progress().step(i, FileName(files[i]).shown());
         if (!load(files[i], context) || !handle(files[i]))
             status = ExitFileFailed;
     }
@@ -67,9 +48,16 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 
 bool Command::load(const QString &path, CommandContext &context)
 {
+    const FileName name(path);
+    if (!name.isValid()) {
+        context.output.problem(path, FileName::invalidText());
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
+        return false;
+    }
     // Standard input passes through a temporary file, gone once the image is loaded.
     std::optional<PipedImage> piped;
-    QString source = path;
+    QByteArray source = name.native();
     if (PipedImage::isStream(path)) {
         piped.emplace();
         QFile in;
@@ -78,13 +66,15 @@ bool Command::load(const QString &path, CommandContext &context)
             context.output.problem(path, problem.isEmpty() ? QStringLiteral("standard input could not be read") : problem);
             return false;
         }
-        source = piped->filePath();
+        source = QFile::encodeName(piped->filePath());
     }
     TamaroLoadStatus status;
+    int error = 0;
     try {
         status = context.document.load(source);
-    } catch (const RomLibraryError &error) {
-        const QString text = QString::fromUtf8(error.what());
+        error = errno;
+    } catch (const RomLibraryError &failure) {
+        const QString text = QString::fromUtf8(failure.what());
         context.output.problem(path, text);
         if (context.output.isJson())
             context.output.addError(path, QStringLiteral("LibraryError"), text);
@@ -92,30 +82,34 @@ bool Command::load(const QString &path, CommandContext &context)
     }
     if (status == LoadOk)
         return true;
-    const QString text = loadProblem(source, status);
-    context.output.problem(path, text);
+    const QString reason = FileProblem::loadReason(source, status, error);
+    context.output.problem(path, reason);
     if (context.output.isJson())
-        context.output.addError(path, loadStatusName(status), text);
+        context.output.addError(path, loadStatusName(status), HeaderDocument::loadMessage(status).text, reason);
     return false;
 }
 
 bool Command::save(const QString &path, CommandContext &context)
 {
+    const FileName name(path);
+    if (!name.isValid()) {
+        context.output.problem(path, FileName::invalidText());
+        return false;
+    }
     std::optional<PipedImage> piped;
     if (PipedImage::isStream(path))
         piped.emplace();
+    const QByteArray target = piped ? QFile::encodeName(piped->filePath()) : name.native();
     TamaroSaveStatus status;
+    int error = 0;
     try {
-        status = context.document.save(piped ? piped->filePath() : path);
-    } catch (const RomLibraryError &error) {
-        context.output.problem(path, QString::fromUtf8(error.what()));
+        status = context.document.save(target);
+        error = errno;
+    } catch (const RomLibraryError &failure) {
+        context.output.problem(path, QString::fromUtf8(failure.what()));
         return false;
     }
-    if (status != SaveOk) {
-        context.output.problem(path, HeaderDocument::saveMessage(status).text);
-        return false;
-    }
-    if (piped) {
+    if (status == SaveOk && piped) {
         QString problem;
         const std::optional<QByteArray> bytes = piped->contents(&problem);
         if (!bytes) {
@@ -124,7 +118,20 @@ bool Command::save(const QString &path, CommandContext &context)
         }
         context.output.writeData(*bytes);
     }
-    return true;
+    if (status == SaveOk)
+        return true;
+    const QString reason = FileProblem::saveReason(target, error);
+    context.output.problem(path, HeaderDocument::saveMessage(status).text
+                                     + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+    return false;
+}
+
+QString Command::linePrefix(const QString &path, bool prefixed)
+{
+    if (!prefixed)
+        return {};
+    const FileName name(path);
+    return name.lineStart() + name.shown() + QStringLiteral(": ");
 }
 
 void Command::addJsonOption(QCommandLineParser &parser)
@@ -152,6 +159,10 @@ bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringLi
         *error = QStringLiteral("-o takes one file name and one ROM image");
         return false;
     }
+    if (parser.isSet(outputOption) && !FileName(target->outputPath).isValid()) {
+        *error = QStringLiteral("-o: ") + FileName::invalidText();
+        return false;
+    }
     target->dryRun = parser.isSet(dryRunOption);
     if (!parser.isSet(outputOption) && files.contains(PipedImage::StreamName)) {
         if (files.size() != 1) {
@@ -167,24 +178,28 @@ bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringLi
     return true;
 }
 
-bool Command::saveChanged(const QString &path, const WriteTarget &target, bool changed, CommandContext &context)
+bool Command::saveChanged(const QString &path, const WriteTarget &target, const QString &changes,
+                          CommandContext &context)
 {
-    if (target.dryRun || (!changed && target.outputPath.isEmpty()))
-        return true;
-    return save(target.outputPath.isEmpty() ? path : target.outputPath, context);
+    // The changes are told only once they are in the file (or would be).
+    if (!target.dryRun && (!changes.isEmpty() || !target.outputPath.isEmpty())
+        && !save(target.outputPath.isEmpty() ? path : target.outputPath, context))
+        return false;
+    context.output.write(changes);
+    return true;
 }
 
 bool Command::saveResized(const QString &path, const QByteArray &bytes, const WriteTarget &target, bool prefixed,
                           CommandContext &context)
 {
     const int32_t before = context.document.image().length;
+    QString change;
     if (bytes.size() != before) {
         if (!context.document.replaceImage(bytes)) {
             context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
             return false;
         }
-        context.output.write((prefixed ? path + QStringLiteral(": ") : QString())
-                             + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size()));
+        change = linePrefix(path, prefixed) + QStringLiteral("size: %1 -> %2\n").arg(before).arg(bytes.size());
     }
-    return saveChanged(path, target, bytes.size() != before, context);
+    return saveChanged(path, target, change, context);
 }

@@ -47,6 +47,15 @@ public:
     virtual QString details() const { return {}; }
 
     virtual void addOptions(QCommandLineParser &parser) = 0;
+    // The options part of --help as the command shows it, from the parser's.
+    virtual QString optionsHelp(const QString &parserText) const { return parserText; }
+    // The usage error for an option the parser does not know, as typed
+    // ("--ha"); empty for the program's usual text.
+    virtual QString unknownOptionText(const QString &typed) const
+    {
+        Q_UNUSED(typed);
+        return {};
+    }
     // Reads the parsed options and checks them and the file count before any
     // file is touched. On a usage error returns false with *error set to one
     // line naming what is wrong.
@@ -70,6 +79,10 @@ protected:
     // returns false.
     static bool save(const QString &path, CommandContext &context);
 
+    // What each line of data about path starts with when several images are
+    // given (prefixed): the file's name as output shows it and ": ".
+    static QString linePrefix(const QString &path, bool prefixed);
+
     // --json, for the commands that print a report of each image.
     static void addJsonOption(QCommandLineParser &parser);
     static bool jsonRequested(const QCommandLineParser &parser);
@@ -91,9 +104,11 @@ protected:
     static bool readWriteOptions(const QCommandLineParser &parser, const QStringList &files, WriteTarget *target,
                                  QString *error);
     // Saves the document's image of path to the target, unless a dry run; an
-    // unchanged image is written only to an output path. On failure reports
-    // the problem and returns false.
-    static bool saveChanged(const QString &path, const WriteTarget &target, bool changed, CommandContext &context);
+    // unchanged image (no changes) is written only to an output path. Prints
+    // changes, the lines that tell what changed, once saved (or on a dry
+    // run). On failure reports the problem, prints no changes and returns false.
+    static bool saveChanged(const QString &path, const WriteTarget &target, const QString &changes,
+                            CommandContext &context);
     // Replaces the loaded image of path with bytes, prints "size: OLD -> NEW"
     // (after "FILE: " when prefixed), and saves it as saveChanged() does.
     static bool saveResized(const QString &path, const QByteArray &bytes, const WriteTarget &target, bool prefixed,

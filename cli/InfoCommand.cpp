@@ -1,5 +1,6 @@
 #include "InfoCommand.h"
 
+#include "FileName.h"
 #include "HeaderCharset.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
@@ -10,6 +11,7 @@
 #include "Output.h"
 #include "RomLibrary.h"
 #include "RomSizeText.h"
+#include "ShiftJis.h"
 #include "TitleToRomaji.h"
 
 #include <QCommandLineParser>
@@ -23,6 +25,12 @@ const QString datOption = QStringLiteral("dat");
 QString hex(QByteArrayView bytes, char separator = '\0')
 {
     return QString::fromLatin1(bytes.toByteArray().toHex(separator));
+}
+
+// The title as emulators read it, where that is not the title shown above.
+QString shiftJisLine(const QString &title, const QString &shiftJis)
+{
+    return shiftJis == title ? QString() : QStringLiteral("title (Shift-JIS): ") + quotedHeaderText(shiftJis) + u'\n';
 }
 
 } // namespace
@@ -52,18 +60,19 @@ bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &,
     m_hash = parser.isSet(hashOption);
     m_dat.reset();
     if (parser.isSet(datOption)) {
-        const QString path = parser.value(datOption);
-        QString problem;
-        m_dat = DatFile::read(path, &problem);
+        const FileName dat(parser.value(datOption));
+        QString problem = FileName::invalidText();
+        if (dat.isValid())
+            m_dat = DatFile::read(dat.native(), &problem);
         if (!m_dat) {
-            *error = QStringLiteral("--dat: %1: %2").arg(path, problem);
+            *error = QStringLiteral("--dat: %1: %2").arg(dat.shown(), problem);
             return false;
         }
     }
     return true;
 }
 
-QJsonObject InfoCommand::describe(CommandContext &context) const
+QJsonObject InfoCommand::describe(const QString &path, CommandContext &context) const
 {
     HeaderDocument &document = context.document;
     const RomImage &image = document.image();
@@ -74,11 +83,12 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     const int row = ManufacturerTable::find(fields.manufacturerId);
 
     QJsonObject facts;
-    facts.insert(QStringLiteral("path"), document.path());
+    Output::insertPath(facts, path);
     facts.insert(QStringLiteral("size"), image.length);
     facts.insert(QStringLiteral("size_text"), romSizeText(image.length));
     facts.insert(QStringLiteral("header_offset"), offset);
     facts.insert(QStringLiteral("title"), fields.title);
+    facts.insert(QStringLiteral("title_shift_jis"), ShiftJis::decode(RomHeader::read(image).Title));
     facts.insert(QStringLiteral("title_hex"), hex(title));
     facts.insert(QStringLiteral("title_romaji"), titleToRomajiText(fields.title));
     facts.insert(QStringLiteral("maker"), fields.manufacturerId);
@@ -119,7 +129,7 @@ QJsonObject InfoCommand::describe(CommandContext &context) const
     return facts;
 }
 
-QString InfoCommand::text(const QJsonObject &facts)
+QString InfoCommand::text(const QString &path, const QJsonObject &facts)
 {
     const auto field = [&facts](const char *name) { return facts.value(QLatin1String(name)); };
     const auto line = [](const char *label, const QString &value) {
@@ -129,10 +139,12 @@ QString InfoCommand::text(const QJsonObject &facts)
     QString maker = field("maker_name").isNull() ? QStringLiteral("(unknown)") : field("maker_name").toString();
     if (field("maker_homebrew").toBool())
         maker += QStringLiteral(" (homebrew maker code)");
-    QString text = line("file", field("path").toString())
+    const FileName name(path);
+    QString text = name.lineStart() + line("file", name.shown())
                    + line("size", field("size_text").toString())
                    + line("header offset", QStringLiteral("0x%1 (%2)").arg(QString::number(offset, 16).toUpper()).arg(offset))
                    + line("title", quotedHeaderText(field("title").toString()))
+                   + shiftJisLine(field("title").toString(), field("title_shift_jis").toString())
                    + line("title bytes", hex(QByteArray::fromHex(field("title_hex").toString().toLatin1()), ' '))
                    + line("title romaji", field("title_romaji").toString())
                    + line("maker", quotedHeaderText(field("maker").toString()) + QLatin1Char(' ') + maker)
@@ -164,9 +176,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
     return forEachImage(files, context, [&](const QString &path) {
         QJsonObject facts;
         try {
-            facts = describe(context);
-            // The name given, also for standard input ("-").
-            facts.insert(QStringLiteral("path"), path);
+            facts = describe(path, context);
         } catch (const RomLibraryError &error) {
             output.problem(path, QString::fromUtf8(error.what()));
             if (m_json)
@@ -176,7 +186,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
         if (m_json) {
             output.addObject(facts);
         } else {
-            output.write((first ? QString() : QStringLiteral("\n")) + text(facts));
+            output.write((first ? QString() : QStringLiteral("\n")) + text(path, facts));
             first = false;
         }
         return true;

@@ -21,9 +21,9 @@ public:
     int run(const QStringList &files, CommandContext &context) override;
 
 private:
-    // The facts of the loaded image, with the JSON field names.
-    QJsonObject describe(CommandContext &context) const;
-    static QString text(const QJsonObject &facts);
+    // The facts of the image loaded from path, with the JSON field names.
+    QJsonObject describe(const QString &path, CommandContext &context) const;
+    static QString text(const QString &path, const QJsonObject &facts);
 
     bool m_json = false;
     bool m_hash = false;

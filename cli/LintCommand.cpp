@@ -59,12 +59,47 @@ void LintCommand::addOptions(QCommandLineParser &parser)
     addJsonOption(parser);
     parser.addOption({{QStringLiteral("q"), quietOption},
                       QStringLiteral("Names only images with warnings, also in --json (text output always does).")});
-    parser.addOption({werrorOption, QStringLiteral("Exits with status 3 when there is any warning (written -Werror).")});
+    parser.addOption({werrorOption, QStringLiteral("Exits with status 3 when there is any warning.")});
     for (const QString &name : RomLint::warningNames()) {
         QCommandLineOption ignore(ignoreOption(name), QStringLiteral("Switches the warning %1 off.").arg(name));
         ignore.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(ignore);
     }
+}
+
+QString LintCommand::optionsHelp(const QString &parserText) const
+{
+    // The parser shows every option with two dashes; the warning options are
+    // written with one, as compilers write theirs.
+    const QString parserName = QStringLiteral("  --") + werrorOption;
+    const qsizetype start = parserText.indexOf(parserName);
+    if (start < 0)
+        return parserText;
+    const qsizetype end = parserText.indexOf(QLatin1Char('\n'), start);
+    const QString line = parserText.mid(start, end - start);
+    qsizetype column = parserName.size();
+    while (column < line.size() && line[column] == u' ')
+        ++column;
+    const auto option = [column](const QString &name, const QString &description) {
+        return (QStringLiteral("  -") + name + QLatin1Char(' ')).leftJustified(column) + description;
+    };
+    QString text = parserText;
+    text.replace(start, line.size(),
+                 option(werrorOption, line.mid(column)) + QLatin1Char('\n')
+                     + option(ignoreOption(QStringLiteral("NAME")), QStringLiteral("Switches the warning NAME off.")));
+    return text;
+}
+
+QString LintCommand::unknownOptionText(const QString &typed) const
+{
+    QString option = typed;
+    while (option.startsWith(QLatin1Char('-')))
+        option.remove(0, 1);
+    const QString prefix = ignoreOption(QString());
+    if (!option.startsWith(prefix))
+        return {};
+    return QStringLiteral("%1: there is no warning \"%2\"; the names are %3")
+        .arg(typed, option.mid(prefix.size()), RomLint::warningNames().join(QStringLiteral(", ")));
 }
 
 bool LintCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *)
@@ -95,13 +130,15 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
             for (const LintWarning &warning : warnings)
                 list.append(QJsonObject{{QStringLiteral("name"), warning.name},
                                         {QStringLiteral("message"), warning.message}});
-            output.addObject({{QStringLiteral("path"), path}, {QStringLiteral("warnings"), list}});
+            QJsonObject object{{QStringLiteral("warnings"), list}};
+            Output::insertPath(object, path);
+            output.addObject(object);
         }
         if (m_json)
             return true;
         QString text;
         for (const LintWarning &warning : warnings)
-            text += QStringLiteral("%1: warning: %2 [%3]\n").arg(path, warning.message, warning.name);
+            text += linePrefix(path, true) + QStringLiteral("warning: %1 [%2]\n").arg(warning.message, warning.name);
         output.write(text);
         return true;
     });

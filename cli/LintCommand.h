@@ -11,6 +11,8 @@ public:
     QString summary() const override;
     QString details() const override;
     void addOptions(QCommandLineParser &parser) override;
+    QString optionsHelp(const QString &parserText) const override;
+    QString unknownOptionText(const QString &typed) const override;
     bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error) override;
     int run(const QStringList &files, CommandContext &context) override;
 

@@ -1,14 +1,37 @@
 #include "Output.h"
 
+#include "FileName.h"
+
 #include <QFileDevice>
 #include <QIODevice>
 #include <QJsonDocument>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs)
     : m_out(out)
     , m_err(err)
     , m_progress(err, errIsTerminal, progressDelayMs)
 {
+}
+
+void Output::occupyClosedStandardStreams()
+{
+#ifdef Q_OS_UNIX
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // open() gives the lowest free number: the closed stream's own.
+            const int placeholder = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (placeholder >= 0 && placeholder != fd)
+                ::close(placeholder);
+        }
+    }
+#endif
 }
 
 void Output::write(const QString &text)
@@ -35,16 +58,27 @@ void Output::addObject(QJsonObject object)
     m_objects.append(object);
 }
 
-void Output::addError(const QString &path, const QString &status, const QString &message)
+void Output::addError(const QString &path, const QString &status, const QString &message, const QString &reason)
 {
-    addObject({{QStringLiteral("path"), path},
-               {QStringLiteral("error"),
-                QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("message"), message}}}});
+    QJsonObject error{{QStringLiteral("status"), status}, {QStringLiteral("message"), message}};
+    if (!reason.isEmpty())
+        error.insert(QStringLiteral("reason"), reason);
+    QJsonObject object{{QStringLiteral("error"), error}};
+    insertPath(object, path);
+    addObject(object);
+}
+
+void Output::insertPath(QJsonObject &object, const QString &path)
+{
+    const FileName name(path);
+    object.insert(QStringLiteral("path"), name.jsonText());
+    if (!name.hasTextForm())
+        object.insert(QStringLiteral("path_escaped"), true);
 }
 
 void Output::problem(const QString &file, const QString &text)
 {
-    message(file + QStringLiteral(": ") + text);
+    message(FileName(file).shown() + QStringLiteral(": ") + text);
 }
 
 void Output::message(const QString &text)

@@ -27,6 +27,12 @@ public:
     // a progress line); progressDelayMs: how long a batch runs before it shows.
     Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
 
+    // Gives each standard stream that is closed /dev/null opened for reading
+    // only, before any file is opened: no image or temporary file can then
+    // take the stream's number and receive its data, and writing to it fails
+    // as writing to a closed stream does.
+    static void occupyClosedStandardStreams();
+
     void setJson(bool json) { m_json = json; }
     bool isJson() const { return m_json; }
 
@@ -40,10 +46,16 @@ public:
     // One image's JSON object; "schema" is added. Written by finish().
     void addObject(QJsonObject object);
     // The JSON object of an image that failed: its path and an "error" object
-    // with the status's name and its message.
-    void addError(const QString &path, const QString &status, const QString &message);
+    // with the status's name, its message and, when given, the true reason.
+    void addError(const QString &path, const QString &status, const QString &message,
+                  const QString &reason = QString());
+    // Puts a file's name (as the command line gave it) into an object as
+    // "path": the name as text, or its escaped form with "path_escaped": true
+    // when its bytes are not UTF-8.
+    static void insertPath(QJsonObject &object, const QString &path);
 
-    // "tamaro: FILE: problem" on standard error.
+    // "tamaro: FILE: problem" on standard error, the name escaped as
+    // FileName::shown() escapes it.
     void problem(const QString &file, const QString &text);
     // "tamaro: text" on standard error.
     void message(const QString &text);

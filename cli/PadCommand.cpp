@@ -24,9 +24,9 @@ QString PadCommand::details() const
     return QStringLiteral(
         "The image must be a power of two in size; it is repeated until it is SIZE\n"
         "bytes, so its header stays at the end. SIZE is a power of two of at most 4\n"
-        "MiB, written in bytes (\"4194304\"), K or KiB, M or MiB (\"2M\"), or Kbit and\n"
-        "Mbit (\"16Mbit\"). Prints \"size: OLD -> NEW\" (after \"FILE: \" when several\n"
-        "images are given); an image already SIZE bytes is left as it is.\n"
+        "MiB, written in bytes (\"4194304\", \"0x400000\"), K or KiB, M or MiB (\"2M\"),\n"
+        "or Kbit and Mbit (\"16Mbit\"). Prints \"size: OLD -> NEW\" (after \"FILE: \" when\n"
+        "several images are given); an image already SIZE bytes is left as it is.\n"
         "--cart NAME pads for a flash cartridge instead (\"tamaro carts\" lists them):\n"
         "up to the size it wants, and an image larger than it holds is refused.\n");
 }

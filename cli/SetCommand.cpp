@@ -18,24 +18,32 @@ const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
 const QString checkOption = QStringLiteral("check");
 
-// Up to 20 bytes as hexadecimal digits, two per byte.
+// Up to 20 bytes as hexadecimal digits, two per byte, written together or
+// with spaces between the bytes as info shows them ("cf d8 b5 20").
 std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
 {
-    for (const QChar ch : text) {
-        if (!ch.isDigit() && !(ch >= u'a' && ch <= u'f') && !(ch >= u'A' && ch <= u'F')) {
-            *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
+    const auto isHexDigit = [](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+    };
+    QString digits;
+    for (const QString &group : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QChar ch : group) {
+            if (!isHexDigit(ch)) {
+                *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
+                return std::nullopt;
+            }
+        }
+        if (group.size() % 2 != 0) {
+            *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits in \"%1\"").arg(group);
             return std::nullopt;
         }
+        digits += group;
     }
-    if (text.size() % 2 != 0) {
-        *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits");
+    if (digits.size() > 2 * RomHeader::TitleLength) {
+        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(digits.size() / 2).arg(RomHeader::TitleLength);
         return std::nullopt;
     }
-    if (text.size() > 2 * RomHeader::TitleLength) {
-        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(text.size() / 2).arg(RomHeader::TitleLength);
-        return std::nullopt;
-    }
-    return QByteArray::fromHex(text.toLatin1());
+    return QByteArray::fromHex(digits.toLatin1());
 }
 
 } // namespace
@@ -48,12 +56,14 @@ QString SetCommand::summary() const
 QString SetCommand::details() const
 {
     return QStringLiteral(
-        "The title may be ASCII, half-width katakana, or full-width katakana and\n"
-        "hiragana, which become half-width katakana with separate sound marks\n"
-        "(\u30AC becomes \uFF76\uFF9E). It is padded with spaces to 20 bytes. The maker code (2\n"
-        "bytes) and ROM ID (4 bytes) are upper-cased. A character without a header\n"
-        "byte, or a field too long, is an error naming the character and its place,\n"
-        "and nothing is written.\n"
+        "Typed text takes printable ASCII and half-width katakana, the characters\n"
+        "the console's software and emulators (which read Shift-JIS) show as typed.\n"
+        "In the title, full-width katakana and hiragana become half-width katakana\n"
+        "with separate sound marks (\u30AC becomes \uFF76\uFF9E), and full-width ASCII\n"
+        "becomes ASCII. The title is padded with spaces to 20 bytes; --title-hex\n"
+        "writes any bytes. The maker code (2 bytes) and ROM ID (4 bytes) are\n"
+        "upper-cased. Any other character, or a field too long, is an error naming\n"
+        "the character and its place, and nothing is written.\n"
         "Prints each field that changes as \"field: old -> new\" (with \"FILE: \" in\n"
         "front when several images are given). An image whose fields do not change\n"
         "is not written again, unless -o names a file.\n"
@@ -65,7 +75,9 @@ QString SetCommand::details() const
 void SetCommand::addOptions(QCommandLineParser &parser)
 {
     parser.addOption({titleOption, QStringLiteral("The title."), QStringLiteral("TEXT")});
-    parser.addOption({titleHexOption, QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits)."),
+    parser.addOption({titleHexOption,
+                      QStringLiteral("The title as header bytes in hexadecimal (up to 40 digits; spaces between "
+                                     "the bytes allowed, as info shows them)."),
                       QStringLiteral("HEX")});
     parser.addOption({makerOption, QStringLiteral("The maker code, two characters."), QStringLiteral("XX")});
     parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
@@ -158,7 +170,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
                                            HeaderCharset::bytesToText(written.ManufacturerId),
                                            HeaderCharset::bytesToText(written.RomId), written.Version};
 
-        const QString prefix = files.size() > 1 ? path + QStringLiteral(": ") : QString();
+        const QString prefix = linePrefix(path, files.size() > 1);
         QString changes;
         const auto change = [&](const char *field, const QString &old, const QString &now) {
             if (old != now)
@@ -169,9 +181,8 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
-        context.output.write(changes);
         differs = differs || !changes.isEmpty();
-        return saveChanged(path, m_target, !changes.isEmpty(), context);
+        return saveChanged(path, m_target, changes, context);
     });
     return status == ExitOk && m_check && differs ? ExitDifferent : status;
 }

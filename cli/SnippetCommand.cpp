@@ -1,8 +1,10 @@
 #include "SnippetCommand.h"
 
+#include "FileName.h"
 #include "HeaderDocument.h"
 #include "IdentificationSnippet.h"
 #include "Output.h"
+#include "UpperCaseHeaderText.h"
 
 QString SnippetCommand::summary() const
 {
@@ -20,12 +22,14 @@ int SnippetCommand::run(const QStringList &files, CommandContext &context)
 {
     return forEachImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields fields = context.document.fields();
-        const QString snippet = buildIdentificationSnippet(fields.title, fields.manufacturerId, fields.romId,
-                                                           fields.version);
+        // The window's snippet takes the codes from their boxes, which show them in upper case.
+        const QString snippet = buildIdentificationSnippet(fields.title, upperCaseHeaderText(fields.manufacturerId),
+                                                           upperCaseHeaderText(fields.romId), fields.version);
         if (files.size() == 1)
             context.output.write(snippet);
         else
-            context.output.write(QStringLiteral("' ") + path + QStringLiteral("\r\n") + snippet
+            // The name escaped, so that the comment stays one line.
+            context.output.write(QStringLiteral("' ") + FileName(path).shown() + QStringLiteral("\r\n") + snippet
                                  + QStringLiteral("\r\n"));
         return true;
     });

@@ -59,7 +59,8 @@ QString TamaroTool::helpText() const
     for (const auto &command : m_commands)
         text += QStringLiteral("  %1%2\n").arg(command->name(), -10).arg(command->summary());
     text += QStringLiteral("\n"
-                           "\"tamaro COMMAND --help\" describes a command and its options.\n"
+                           "\"tamaro COMMAND --help\" describes a command and its options;\n"
+                           "\"tamaro --version\" prints the version.\n"
                            "Data goes to standard output, messages to standard error.\n"
                            "\n")
             + exitStatusText;
@@ -74,10 +75,10 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
         return ExitUsage;
     }
     const QString &first = words.first();
-    if (first == u"--help" || first == u"-h") {
-        output.write(helpText());
-        return ExitOk;
-    }
+    if (first == u"--help" || first == u"-h")
+        return writeHelp(helpText(), output);
+    if (first == u"--version")
+        return writeHelp(QStringLiteral("tamaro %1\n").arg(QLatin1String(TAMARO_VERSION)), output);
     Command *command = find(first);
     if (!command) {
         output.message(QStringLiteral("unknown command \"%1\"; \"tamaro --help\" lists the commands").arg(first));
@@ -95,18 +96,18 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     command->addOptions(parser);
     const QString prefix = command->name() + QStringLiteral(": ");
     if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
-        output.message(prefix + parser.errorText());
+        output.message(prefix + parseErrorText(parser, words, *command));
         return ExitUsage;
     }
     if (parser.isSet(help)) {
         // The parser's own usage line names the program file only.
         QString options = parser.helpText();
-        options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
-        output.write(QStringLiteral("Usage: tamaro %1 [options] %2\n").arg(command->name(), command->arguments())
-                     + command->summary() + QLatin1Char('\n') + options + QLatin1Char('\n')
-                     + (command->details().isEmpty() ? QString() : command->details() + QLatin1Char('\n'))
-                     + exitStatusText);
-        return ExitOk;
+        options = command->optionsHelp(options.mid(options.indexOf(QLatin1Char('\n')) + 1));
+        return writeHelp(QStringLiteral("Usage: tamaro %1 [options] %2\n").arg(command->name(), command->arguments())
+                             + command->summary() + QLatin1Char('\n') + options + QLatin1Char('\n')
+                             + (command->details().isEmpty() ? QString() : command->details() + QLatin1Char('\n'))
+                             + exitStatusText,
+                         output);
     }
     const QStringList files = parser.positionalArguments();
     if (!command->takesImages() && !files.isEmpty()) {
@@ -131,9 +132,47 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     CommandContext context{document, output};
     output.progress().start(files.size());
     const int status = command->run(files, context);
+    return finish(status, prefix, output);
+}
+
+int TamaroTool::writeHelp(const QString &text, Output &output)
+{
+    output.write(text);
+    return finish(ExitOk, QString(), output);
+}
+
+int TamaroTool::finish(int status, const QString &prefix, Output &output)
+{
     if (!output.finish()) {
         output.message(prefix + QStringLiteral("standard output could not be written"));
         return ExitFileFailed;
     }
     return status;
+}
+
+QString TamaroTool::parseErrorText(const QCommandLineParser &parser, const QStringList &words, const Command &command)
+{
+    const QString help = QStringLiteral("; \"tamaro %1 --help\" lists the options").arg(command.name());
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        // The option as it was typed: the parser keeps only its name.
+        const QString &name = unknown.first();
+        QString typed = QStringLiteral("--") + name;
+        for (const QString &word : words) {
+            for (const QString &dashes : {QStringLiteral("-"), QStringLiteral("--")}) {
+                if (word == dashes + name || word.startsWith(dashes + name + QLatin1Char('=')))
+                    typed = dashes + name;
+            }
+        }
+        const QString text = command.unknownOptionText(typed);
+        return text.isEmpty() ? QStringLiteral("unknown option '%1'").arg(typed) + help : text;
+    }
+    // The parser's other texts ("Missing value after '--title'.") in the
+    // program's own form.
+    QString text = parser.errorText();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text + help;
 }

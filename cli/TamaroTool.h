@@ -11,6 +11,7 @@
 #include <vector>
 
 class Output;
+class QCommandLineParser;
 class RomLibrary;
 
 class TamaroTool
@@ -28,6 +29,13 @@ public:
 
 private:
     Command *find(const QString &name) const;
+    // Writes the text of --help or --version; status 1 when it cannot be written.
+    static int writeHelp(const QString &text, Output &output);
+    // Flushes the output: status, or 1 with a message when standard output
+    // could not be written.
+    static int finish(int status, const QString &prefix, Output &output);
+    // The parser's error as the program's one line, with where to find help.
+    static QString parseErrorText(const QCommandLineParser &parser, const QStringList &words, const Command &command);
 
     std::vector<std::unique_ptr<Command>> m_commands;
 };

@@ -1,4 +1,5 @@
 // tamaro: the header tool for build pipelines and collections.
+#include "FileName.h"
 #include "FileSizeLimitSignal.h"
 #include "Output.h"
 #include "PipedImage.h"
@@ -13,6 +14,7 @@
 int main(int argc, char *argv[])
 {
     ignoreFileSizeLimitSignal();
+    Output::occupyClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamaro"));
 
@@ -23,5 +25,5 @@ int main(int argc, char *argv[])
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
     Output output(out, err, Progress::standardErrorIsTerminal());
     RomLibrary library;
-    return TamaroTool().run(QCoreApplication::arguments(), library, output);
+    return TamaroTool().run(FileName::commandLine(argc, argv), library, output);
 }

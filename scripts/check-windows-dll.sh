@@ -13,7 +13,7 @@ objdump=$arch-w64-mingw32-objdump
 # A fresh output folder: a DLL left by an earlier build must not pass for this one.
 rm -rf "${dir:?}/bin"
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-$arch.cmake" \
-  -DTAMARO_BUILD_APP=OFF -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF \
+  -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_CLI=OFF -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
 
 failures=0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the suite plainly, the suite again with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# Sets up, builds and runs every test: the suite plainly, the core and tamaro
+# built without the window, the suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a
 # fixed number of runs, and cross-builds the library for 32- and 64-bit Windows
 # to check the DLL. Benchmarks are built, not run (see bench/).
 set -euo pipefail
@@ -27,6 +28,17 @@ run_suite() {
 
 echo "== Plain build"
 run_suite "$root/build/test-plain"
+
+echo "== Without the window: the library, the core and tamaro never ask for Qt Gui or Widgets"
+nogui=$root/build/test-nogui
+bash "$root/scripts/build.sh" "$nogui" -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_BENCH=OFF \
+  --trace-expand --trace-redirect="$scratch/nogui-trace.log" >/dev/null
+if grep -E 'Qt6(Gui|Widgets)|COMPONENTS[^)]*(Gui|Widgets)' "$scratch/nogui-trace.log" | head -n 3 | grep .; then
+  echo "FAIL: the build without the window asked CMake for Qt Gui or Widgets" >&2
+  exit 1
+fi
+ctest --test-dir "$nogui" --output-on-failure -j "$jobs" -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?'
+total=$((total + $(ctest --test-dir "$nogui" -N -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?' | sed -n 's/^Total Tests: *//p')))
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

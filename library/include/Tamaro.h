@@ -102,6 +102,21 @@ TAMARO_API void TAMARO_CALL FreeVbRomString(TamaroByteString string);
 /* ---- File access ------------------------------------------------------------ */
 
 /*
+ * The reason a load or save failed: outside Windows, errno on return from a
+ * failed LoadVbRom, LoadVbRom2 or SaveVbRom holds the error of the system call
+ * that failed (ENOENT for a missing file or folder, EACCES, EROFS, ENOSPC,
+ * EIO and the like), nothing the library did after it. Where the library
+ * itself refused, errno is EISDIR for a folder (or a path ending in a
+ * separator, for SaveVbRom), ENOTDIR for a folder part that is a file, EINVAL
+ * for another file that is not a regular file and for arguments refused,
+ * ELOOP for a loop of symbolic links, EFBIG for a file too long for the
+ * buffer, ENOMEM for memory that cannot be had, and 0 where the file's own
+ * contents are refused (LoadEmpty for a zero-byte file, LoadTooSmall,
+ * LoadBadReserved, and a file that shrank while it was read). After success
+ * errno is unspecified.
+ */
+
+/*
  * Reads the file at path (NUL-terminated, in the platform's file-name encoding)
  * into buffer, which must have room for TAMARO_ROM_CAPACITY bytes. On success
  * *length receives the file length and the result is LoadOk. On every failure

@@ -4,6 +4,7 @@
 #include "RomFileReader.h"
 #include "RomFileWriter.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -26,17 +27,26 @@ bool reservedBytesClear(const std::uint8_t *image, std::uint64_t length)
 
 // Opens path and sorts out the files that cannot be images by their length.
 // LoadOk leaves the reader open on a file of more than 544 bytes.
+// A refusal for what the file holds rather than for a system call: errno is 0.
+TamaroLoadStatus refused(TamaroLoadStatus status)
+{
+    errno = 0;
+    return status;
+}
+
 TamaroLoadStatus openImage(RomFileReader &reader, const char *path)
 {
-    if (!path)
+    if (!path) {
+        errno = EINVAL;
         return LoadOpenFailed;
+    }
     const TamaroLoadStatus status = reader.open(path);
     if (status != LoadOk)
         return status;
     if (reader.size() == 0)
-        return LoadEmpty;
+        return refused(LoadEmpty);
     if (reader.size() <= headerFromEnd)
-        return LoadTooSmall;
+        return refused(LoadTooSmall);
     return LoadOk;
 }
 
@@ -49,12 +59,14 @@ TamaroLoadStatus loadInto(const char *path, uint8_t *buffer, int32_t *length)
     // The buffer has no stated size: nothing longer than the program's image
     // buffer is ever written into it.
     const std::uint64_t size = reader.size();
-    if (size > TAMARO_ROM_CAPACITY)
+    if (size > TAMARO_ROM_CAPACITY) {
+        errno = EFBIG;
         return LoadReadFailed;
+    }
     if (!reader.readAll(buffer, size))
         return LoadReadFailed;
     if (!reservedBytesClear(buffer, size))
-        return LoadBadReserved;
+        return refused(LoadBadReserved);
     *length = static_cast<int32_t>(size);
     return LoadOk;
 }
@@ -68,6 +80,7 @@ TamaroByteString loadString(const char *path, TamaroLoadStatus *status)
     // A length the caller's signed 32-bit counts cannot hold is refused.
     const std::uint64_t size = reader.size();
     if (size > static_cast<std::uint64_t>(std::numeric_limits<int32_t>::max())) {
+        errno = EFBIG;
         *status = LoadReadFailed;
         return nullptr;
     }
@@ -75,6 +88,7 @@ TamaroByteString loadString(const char *path, TamaroLoadStatus *status)
     // from here on throws, so the string cannot be lost to an exception.
     TamaroByteString image = tamaro::makeByteString(nullptr, static_cast<std::size_t>(size));
     if (!image) {
+        errno = ENOMEM;
         *status = LoadReadFailed;
         return nullptr;
     }
@@ -82,12 +96,30 @@ TamaroByteString loadString(const char *path, TamaroLoadStatus *status)
     if (!reader.readAll(bytes, size))
         *status = LoadReadFailed;
     else if (!reservedBytesClear(bytes, size))
-        *status = LoadBadReserved;
+        *status = refused(LoadBadReserved);
     if (*status != LoadOk) {
+        const int reason = errno;
         FreeVbRomString(image);
+        errno = reason;
         return nullptr;
     }
     return image;
+}
+
+// What body returns, as tamaro::noThrow gives it; when something was thrown
+// (memory that cannot be had), errno says ENOMEM.
+template<typename Result, typename Body>
+Result noThrowFileCall(Result failure, Body &&body)
+{
+    bool finished = false;
+    const Result result = tamaro::noThrow(failure, [&] {
+        const Result value = body();
+        finished = true;
+        return value;
+    });
+    if (!finished)
+        errno = ENOMEM;
+    return result;
 }
 
 } // namespace
@@ -105,9 +137,11 @@ TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buf
             *length = 1;
         return status;
     };
-    if (!buffer || !length)
+    if (!buffer || !length) {
+        errno = EINVAL;
         return fail(LoadOpenFailed);
-    const TamaroLoadStatus status = tamaro::noThrow(TamaroLoadStatus(LoadOpenFailed), [&] {
+    }
+    const TamaroLoadStatus status = noThrowFileCall(TamaroLoadStatus(LoadOpenFailed), [&] {
         return loadInto(path, buffer, length);
     });
     return status == LoadOk ? status : fail(status);
@@ -115,11 +149,13 @@ TAMARO_API TamaroLoadStatus TAMARO_CALL LoadVbRom(const char *path, uint8_t *buf
 
 TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadStatus *status)
 {
-    if (!status)
+    if (!status) {
+        errno = EINVAL;
         return nullptr;
+    }
     TamaroLoadStatus result = LoadOpenFailed;
     bool finished = false;
-    TamaroByteString image = tamaro::noThrow(TamaroByteString(nullptr), [&] {
+    TamaroByteString image = noThrowFileCall(TamaroByteString(nullptr), [&] {
         TamaroByteString loaded = loadString(path, &result);
         finished = true;
         return loaded;
@@ -130,12 +166,16 @@ TAMARO_API TamaroByteString TAMARO_CALL LoadVbRom2(const char *path, TamaroLoadS
 
 TAMARO_API TamaroSaveStatus TAMARO_CALL SaveVbRom(const char *path, const uint8_t *buffer, int32_t length)
 {
-    if (!path)
+    if (!path) {
+        errno = EINVAL;
         return SaveOpenFailed;
+    }
     // Nothing to write from: no file is opened, created or changed.
-    if (length < 0 || (!buffer && length > 0))
+    if (length < 0 || (!buffer && length > 0)) {
+        errno = EINVAL;
         return SaveWriteFailed;
-    return tamaro::noThrow(TamaroSaveStatus(SaveOpenFailed), [&] {
+    }
+    return noThrowFileCall(TamaroSaveStatus(SaveOpenFailed), [&] {
         return tamaro::RomFileWriter::save(path, buffer, static_cast<std::uint64_t>(length));
     });
 }

@@ -20,12 +20,14 @@ namespace {
 
 // A missing file is "empty" only when the folder that would hold it exists;
 // a missing folder, or a name that ends in a separator, cannot be opened.
+// errno keeps the reason the file was missing.
 TamaroLoadStatus statusOfMissing(const char *path)
 {
+    const int reason = errno;
     const std::string name(path);
-    if (nameOf(name).empty())
-        return LoadOpenFailed;
-    return isFolder(folderOf(name)) ? LoadEmpty : LoadOpenFailed;
+    const bool inFolder = !nameOf(name).empty() && isFolder(folderOf(name));
+    errno = reason;
+    return inFolder ? LoadEmpty : LoadOpenFailed;
 }
 
 // The most one read request asks for; the loop reads larger files in pieces.
@@ -105,8 +107,10 @@ TamaroLoadStatus RomFileReader::open(const char *path)
     struct stat info;
     if (::stat(path, &info) != 0)
         return errno == ENOENT ? statusOfMissing(path) : TamaroLoadStatus(LoadOpenFailed);
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return LoadOpenFailed;
+    }
 
     // O_NONBLOCK: should the name be swapped for a FIFO meanwhile, the open
     // still returns at once, and the check on the open file refuses it.
@@ -118,7 +122,10 @@ TamaroLoadStatus RomFileReader::open(const char *path)
         return errno == ENOENT ? statusOfMissing(path) : TamaroLoadStatus(LoadOpenFailed);
     m_fd = fd;
 
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    const bool measured = ::fstat(fd, &info) == 0;
+    if (!measured || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        if (measured)
+            errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close();
         return LoadOpenFailed;
     }
@@ -146,8 +153,10 @@ bool RomFileReader::readAll(void *destination, std::uint64_t count)
                 continue;
             return false;
         }
-        if (got == 0)
-            return false; // the file ended early: it shrank after it was measured
+        if (got == 0) {
+            errno = 0; // the file ended early: it shrank after it was measured
+            return false;
+        }
         done += static_cast<std::uint64_t>(got);
     }
     return true;
@@ -156,7 +165,11 @@ bool RomFileReader::readAll(void *destination, std::uint64_t count)
 void RomFileReader::close()
 {
     if (m_fd >= 0) {
-        ::close(m_fd); // nothing was written, so nothing can be lost here
+        // Nothing was written, so nothing can be lost here; errno keeps the
+        // reason of a failure before.
+        const int reason = errno;
+        ::close(m_fd);
+        errno = reason;
         m_fd = -1;
     }
 }

@@ -243,10 +243,13 @@ bool resolveLinks(const char *path, std::string &target)
             }
             link.resize(link.size() * 2);
         }
-        if (link.empty())
+        if (link.empty()) {
+            errno = ENOENT;
             return false;
+        }
         target = link.front() == '/' ? link : joinPath(folderOf(target), link);
     }
+    errno = ELOOP;
     return false;
 }
 
@@ -304,10 +307,13 @@ void copyExtendedAttributes(const std::string &from, int to)
 
 RomFileWriter::~RomFileWriter()
 {
+    // errno keeps the reason the save failed.
+    const int reason = errno;
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
+    errno = reason;
 }
 
 TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uint64_t count)
@@ -316,8 +322,17 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
         return SaveOpenFailed;
     const std::string name = nameOf(m_target);
     const std::string folder = folderOf(m_target);
-    if (name.empty() || !isFolder(folder))
+    if (name.empty()) {
+        errno = m_target.empty() ? ENOENT : EISDIR;
         return SaveOpenFailed;
+    }
+    struct stat folderInfo;
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return SaveOpenFailed;
+    if (!S_ISDIR(folderInfo.st_mode)) {
+        errno = ENOTDIR;
+        return SaveOpenFailed;
+    }
 
     struct stat old;
     m_exists = ::stat(m_target.c_str(), &old) == 0;
@@ -325,7 +340,11 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
         return SaveOpenFailed;
     if (m_exists) {
         // Only a regular file that we may write is replaced; anything else is left alone.
-        if (!S_ISREG(old.st_mode) || ::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+        if (!S_ISREG(old.st_mode)) {
+            errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+            return SaveOpenFailed;
+        }
+        if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
             return SaveOpenFailed;
         m_mode = old.st_mode & 07777;
         m_owner = old.st_uid;
@@ -354,6 +373,7 @@ TamaroSaveStatus RomFileWriter::run(const char *path, const void *data, std::uin
         // sticky folder, cannot be replaced, but we may still write it.
         if (m_exists && (error == EBUSY || error == EPERM || error == EACCES))
             return writeInPlace(data, count);
+        errno = error;
         return SaveWriteFailed;
     }
     // The new bytes were on disk before the rename, so whichever name the
@@ -512,8 +532,10 @@ bool RomFileWriter::writeAll(const void *data, std::uint64_t count)
                 continue;
             return false;
         }
-        if (written == 0)
+        if (written == 0) {
+            errno = ENOSPC;
             return false;
+        }
         done += static_cast<std::uint64_t>(written);
     }
     return true;
@@ -539,7 +561,12 @@ bool RomFileWriter::closeFile()
 bool RomFileWriter::flushAndClose()
 {
     const bool flushed = flush();
-    return closeFile() && flushed;
+    // errno keeps the flush's reason when that failed.
+    const int reason = errno;
+    const bool closed = closeFile();
+    if (!flushed)
+        errno = reason;
+    return closed && flushed;
 }
 
 #endif

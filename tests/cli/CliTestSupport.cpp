@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 QJsonArray CliResult::json() const
 {
     QJsonParseError error;
@@ -53,6 +56,21 @@ CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &inp
     return finish(process);
 }
 
+CliResult runTamaroBytes(const QList<QByteArray> &arguments, const QString &redirect)
+{
+    // The shell makes each argument from octal escapes; the "x" keeps a
+    // trailing line feed from being cut off by the command substitution.
+    QString script = QStringLiteral("set --\n");
+    for (const QByteArray &argument : arguments) {
+        QString escaped;
+        for (const char byte : argument)
+            escaped += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral("v=$(printf '%1x'); set -- \"$@\" \"${v%x}\"\n").arg(escaped);
+    }
+    script += QStringLiteral("exec \"$0\" \"$@\" ") + redirect + QLatin1Char('\n');
+    return runTamaro({QStringLiteral("-c"), script, QStringLiteral(TAMARO_CLI_PATH)}, QStringLiteral("/bin/sh"));
+}
+
 QByteArray makeImage(int size, const QByteArray &title, const QByteArray &maker, const QByteArray &romId, int version,
                      char fill)
 {
@@ -78,5 +96,34 @@ QByteArray CliTest::read(const QString &file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return {};
+    return in.readAll();
+}
+
+QByteArray CliTest::nativePath(const QByteArray &name) const
+{
+    return QFile::encodeName(dir.path()) + '/' + name;
+}
+
+QByteArray CliTest::writeNative(const QByteArray &name, const QByteArray &bytes)
+{
+    const QByteArray file = nativePath(name);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << file.toStdString();
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    return file;
+}
+
+QByteArray CliTest::readNative(const QByteArray &nativePath)
+{
+    QFile in;
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
     return in.readAll();
 }

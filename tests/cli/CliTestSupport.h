@@ -25,6 +25,11 @@ struct CliResult
 // Runs the program just built with these arguments (after its name).
 CliResult runTamaro(const QStringList &arguments, const QString &program = QStringLiteral(TAMARO_CLI_PATH));
 
+// Runs the program with arguments given as bytes, which need not be UTF-8
+// (QProcess would hand them over as UTF-8 text), after the shell words in
+// redirect ("> /dev/full", ">&-"), if any.
+CliResult runTamaroBytes(const QList<QByteArray> &arguments, const QString &redirect = QString());
+
 // Runs it with input on its standard input (closed after it); with
 // outputFile, standard output goes to that file (a terminal's device, say).
 CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &input,
@@ -42,6 +47,12 @@ protected:
     QString write(const QString &name, const QByteArray &bytes);
     QByteArray read(const QString &path);
     QString path(const QString &name) const { return dir.filePath(name); }
+    // The bytes that name the file called name (bytes of any value) in the folder.
+    QByteArray nativePath(const QByteArray &name) const;
+    // Writes a file whose name is those bytes.
+    QByteArray writeNative(const QByteArray &name, const QByteArray &bytes);
+    // The file's bytes; empty when it cannot be read.
+    static QByteArray readNative(const QByteArray &nativePath);
 
     QTemporaryDir dir;
 };

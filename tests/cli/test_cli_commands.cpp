@@ -1,6 +1,8 @@
 #include "CliTestSupport.h"
 
 #include "HeaderCharset.h"
+#include "IdentificationSnippet.h"
+#include "UpperCaseHeaderText.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,19 @@ TEST_F(CliCommandsTest, HelpListsTheCommandsAndTheExitStatuses)
     EXPECT_TRUE(commandHelp.outText().startsWith(QStringLiteral("Usage: tamaro set [options] ROM...\n")));
     EXPECT_TRUE(commandHelp.outText().contains(QStringLiteral("--dry-run")));
     EXPECT_TRUE(commandHelp.outText().contains(QStringLiteral("Exit status")));
+
+    // The warning options as they are typed, with one dash.
+    const QString lintHelp = runTamaro({QStringLiteral("lint"), QStringLiteral("--help")}).outText();
+    EXPECT_TRUE(lintHelp.contains(QRegularExpression(QStringLiteral("\n  -Werror +Exits with status 3"))))
+        << lintHelp.toStdString();
+    EXPECT_TRUE(lintHelp.contains(QRegularExpression(QStringLiteral("\n  -Wno-NAME +Switches the warning NAME off"))))
+        << lintHelp.toStdString();
+    EXPECT_FALSE(lintHelp.contains(QStringLiteral("--W")));
+
+    const CliResult version = runTamaro({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.outText().contains(QRegularExpression(QStringLiteral("^tamaro \\d+\\.\\d+\\.\\d+\n$"))))
+        << version.out.toStdString();
 }
 
 // Every usage error: one line on standard error, nothing on standard output,
@@ -46,10 +61,20 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
     } cases[] = {
         {{}, "tamaro: no command given"},
         {{QStringLiteral("frob"), rom}, "tamaro: unknown command \"frob\""},
-        {{QStringLiteral("info"), QStringLiteral("--frob"), rom}, "tamaro: info: Unknown option 'frob'."},
+        // The parser's errors in the program's words, with where to find help.
+        {{QStringLiteral("info"), QStringLiteral("--frob"), rom},
+         "tamaro: info: unknown option '--frob'; \"tamaro info --help\" lists the options\n"},
+        {{QStringLiteral("info"), QStringLiteral("-ha"), rom},
+         "tamaro: info: unknown option '-ha'; \"tamaro info --help\" lists the options\n"},
         {{QStringLiteral("info")}, "tamaro: info: no ROM image given"},
-        {{QStringLiteral("checksum"), QStringLiteral("--json"), rom}, "tamaro: checksum: Unknown option 'json'."},
-        {{QStringLiteral("set"), rom, QStringLiteral("--version")}, "tamaro: set: Missing value after '--version'."},
+        {{QStringLiteral("checksum"), QStringLiteral("--json"), rom},
+         "tamaro: checksum: unknown option '--json'; \"tamaro checksum --help\" lists the options\n"},
+        {{QStringLiteral("set"), rom, QStringLiteral("--version")},
+         "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
+        {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
+         "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, size-range, "
+         "title-unprintable, title-zero-padded, reserved-nonzero, unknown-maker, rom-id-format, template-id, "
+         "commercial-id, byte-swapped, reset-vector-erased\n"},
     };
     for (const auto &c : cases) {
         const CliResult result = runTamaro(c.arguments);
@@ -95,6 +120,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     EXPECT_EQ(info[u"size_text"].toString(), QStringLiteral("2048 Bytes  (0.015625 MBit)"));
     EXPECT_EQ(info[u"header_offset"].toInt(), 1504);
     EXPECT_EQ(info[u"title"].toString(), QStringLiteral("\uFF76\uFF9E\uFF8A\uFF9F" "A\"B"));
+    EXPECT_EQ(info[u"title_shift_jis"].toString(), info[u"title"].toString());
     EXPECT_EQ(info[u"title_hex"].toString(), QStringLiteral("b6decadf412242") + QStringLiteral("20").repeated(13));
     EXPECT_EQ(info[u"title_romaji"].toString(), QStringLiteral("GapaA\"B"));
     EXPECT_EQ(info[u"maker"].toString(), QStringLiteral("EB"));
@@ -106,6 +132,23 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum with header: ") + info[u"checksum_with_header"].toString()));
     EXPECT_TRUE(text.outText().contains(QStringLiteral("checksum without header: ")
                                         + info[u"checksum_without_header"].toString()));
+}
+
+// A title that emulators read as two-byte Shift-JIS characters gets a line of
+// its own beside the one-byte mapping; a lead byte with nothing after it that
+// can follow shows as U+FFFD.
+TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
+{
+    const QString rom = write(QStringLiteral("game.vb"),
+                              makeImage(1024, "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58" "A\xE9"));
+    const CliResult text = runTamaro({QStringLiteral("info"), rom});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.outText().contains(QStringLiteral("title: \"\u201A\u00A0\u201A\uFF62\u201A\uFF64\u0192^\u0192\u0160\u0192XA\u00E9\"\n"
+                                                       "title (Shift-JIS): \"\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD\"\n"
+                                                       "title bytes: 82 a0")))
+        << text.out.toStdString();
+    const QJsonObject info = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom}).json()[0].toObject();
+    EXPECT_EQ(info[u"title_shift_jis"].toString(), QStringLiteral("\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD"));
 }
 
 TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
@@ -157,20 +200,26 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     QFile::setPermissions(unreadable, QFile::WriteOwner);
     const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly); // running as root
 
+    const QString noFolder = path(QStringLiteral("none/game.vb"));
+
+    // The line on standard error and JSON's "reason" lead with the true cause;
+    // "message" is the window's text.
     const struct
     {
         QString file;
         const char *status;
+        const char *reason;
         const char *message;
     } cases[] = {
-        {empty, "LoadEmpty", "File does not exist. (the file is empty)"},
-        {tooShort, "LoadTooSmall", "File too small to be a VB ROM image."},
-        {badReserved, "LoadBadReserved", "Invalid VB ROM image."},
-        {tooLong, "LoadReadFailed", "Unable to read file. (longer than 4194304 bytes)"},
-        {missing, "LoadEmpty", "File does not exist."},
-        {folder, "LoadOpenFailed", "File does not exist. (it is a folder)"},
-        {fifo, "LoadOpenFailed", "File does not exist. (it is not a regular file)"},
-        {unreadable, "LoadOpenFailed", "File does not exist. (permission denied)"},
+        {empty, "LoadEmpty", "the file is empty", "File does not exist."},
+        {tooShort, "LoadTooSmall", "File too small to be a VB ROM image.", "File too small to be a VB ROM image."},
+        {badReserved, "LoadBadReserved", "Invalid VB ROM image.", "Invalid VB ROM image."},
+        {tooLong, "LoadReadFailed", "the file is longer than 4194304 bytes", "Unable to read file."},
+        {missing, "LoadEmpty", "no such file", "File does not exist."},
+        {noFolder, "LoadOpenFailed", "no such folder", "File does not exist."},
+        {folder, "LoadOpenFailed", "it is a folder", "File does not exist."},
+        {fifo, "LoadOpenFailed", "it is a FIFO, not a regular file", "File does not exist."},
+        {unreadable, "LoadOpenFailed", "permission denied", "File does not exist."},
     };
     QStringList arguments{QStringLiteral("info"), QStringLiteral("--json"), good};
     for (const auto &c : cases) {
@@ -193,9 +242,10 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
         const QJsonObject object = images[at].toObject();
         EXPECT_EQ(object[u"schema"].toInt(), 1);
         EXPECT_EQ(object[u"path"].toString(), c.file);
-        EXPECT_EQ(object[u"error"][u"status"].toString(), QLatin1String(c.status)) << c.message;
+        EXPECT_EQ(object[u"error"][u"status"].toString(), QLatin1String(c.status)) << c.reason;
+        EXPECT_EQ(object[u"error"][u"reason"].toString(), QLatin1String(c.reason));
         EXPECT_EQ(object[u"error"][u"message"].toString(), QLatin1String(c.message));
-        EXPECT_EQ(lines[at - 1], QStringLiteral("tamaro: ") + c.file + QStringLiteral(": ") + QLatin1String(c.message));
+        EXPECT_EQ(lines[at - 1], QStringLiteral("tamaro: ") + c.file + QStringLiteral(": ") + QLatin1String(c.reason));
         ++at;
     }
 }
@@ -218,7 +268,7 @@ TEST_F(CliCommandsTest, ChecksumPrintsBothChecksumsPerImage)
     // The header's bytes count only in the first.
     EXPECT_NE(lines[0].left(8), lines[1].left(8));
     EXPECT_EQ(lines[0].mid(9, 8), lines[1].mid(9, 8));
-    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: File does not exist.\n").arg(path(QStringLiteral("none.vb"))));
+    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: no such file\n").arg(path(QStringLiteral("none.vb"))));
 }
 
 TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
@@ -238,6 +288,37 @@ TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
     EXPECT_TRUE(both.out.startsWith("' " + QFile::encodeName(rom) + "\r\nIdentifyHeader = \"AB\""));
     EXPECT_TRUE(both.out.contains("Chr(255)\r\n' " + QFile::encodeName(other) + "\r\nIdentifyHeader = \"X\"\r\n"));
     EXPECT_TRUE(both.out.endsWith("Chr(3)\r\n"));
+}
+
+// Codes as the window's boxes show them (upper case), with a double quote or a
+// byte outside printable ASCII written as Chr(n) so that every line parses:
+// the core's snippet of the shown fields, byte for byte.
+TEST_F(CliCommandsTest, SnippetQuotesAwkwardCodesAsTheWindowShowsThem)
+{
+    const struct
+    {
+        QByteArray maker, romId, line3, line4;
+    } cases[] = {
+        {"a\"", "v\x01\xB1" "e", "\"A\" & Chr(34)", "\"V\" & Chr(1) & Chr(177) & \"E\""},
+        {QByteArray("\0\xE9", 2), "\"\"\r\n", "\"\" & Chr(0) & Chr(233)", "\"\" & Chr(34) & Chr(34) & Chr(13) & Chr(10)"},
+        {"e ", "vb\x7F ", "\"E \"", "\"VB\" & Chr(127) & \" \""},
+    };
+    for (const auto &c : cases) {
+        const QString rom = write(QStringLiteral("game.vb"), makeImage(1024, "X", c.maker, c.romId, 1));
+        const CliResult result = runTamaro({QStringLiteral("snippet"), rom});
+        EXPECT_EQ(result.exitCode, 0) << c.maker.toStdString();
+        const auto shown = [](QByteArray code) {
+            while (code.endsWith(' '))
+                code.chop(1);
+            return upperCaseHeaderText(HeaderCharset::bytesToText(code));
+        };
+        EXPECT_EQ(result.outText(),
+                  buildIdentificationSnippet(QStringLiteral("X"), shown(c.maker), shown(c.romId), 1));
+        const QStringList lines = result.outText().split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 5) << result.out.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line3));
+        EXPECT_EQ(lines[3], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line4));
+    }
 }
 
 // Without its library beside it, the program reports each file and goes on.
@@ -270,20 +351,109 @@ TEST_F(CliCommandsTest, ProgramLinksNoQtGuiOrWidgets)
     EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Widgets"))) << dynamic.toStdString();
 }
 
-// Data lost on a full disk is a failure, not a silent success.
+// Data lost on a full disk or a closed standard output is a failure, not a
+// silent success: for every kind of output, help and the version too.
 TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
-    const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
-    for (const QStringList &arguments : {QStringList{QStringLiteral("info"), rom},
-                                         QStringList{QStringLiteral("lint"), QStringLiteral("--json"), rom}}) {
-        QProcess process;
-        process.setStandardOutputFile(QStringLiteral("/dev/full"));
-        process.start(QStringLiteral(TAMARO_CLI_PATH), arguments);
-        ASSERT_TRUE(process.waitForFinished());
-        EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-                  QStringLiteral("tamaro: %1: standard output could not be written\n").arg(arguments[0]));
+    const QByteArray image = makeImage(1024);
+    const QByteArray rom = QFile::encodeName(write(QStringLiteral("game.vb"), image));
+    const QList<QByteArrayList> commands = {
+        {"--help"},
+        {"--version"},
+        {"set", "--help"},
+        {"info", rom},
+        {"info", "--json", rom},
+        {"lint", "--json", rom},
+        {"checksum", rom},
+        {"snippet", rom},
+        {"set", rom, "--title", "NEW", "--dry-run"},
+        {"pad", rom, "--size", "2K", "--dry-run"},
+    };
+    for (const QString &redirect : {QStringLiteral("> /dev/full"), QStringLiteral(">&-")}) {
+        for (const QByteArrayList &arguments : commands) {
+            const CliResult result = runTamaroBytes(arguments, redirect);
+            // Help and the version are no command's output.
+            const QByteArray command = arguments.contains("--help") || arguments.contains("--version")
+                                           ? QByteArray()
+                                           : arguments[0] + ": ";
+            EXPECT_EQ(result.exitCode, 1) << redirect.toStdString() << " " << arguments.join(' ').toStdString();
+            EXPECT_EQ(result.err, "tamaro: " + command + "standard output could not be written\n");
+        }
     }
+    EXPECT_EQ(read(QString::fromUtf8(rom)), image);
+}
+
+// A name whose bytes are not UTF-8 reaches the file system as given, for the
+// images, -o and a DAT file: never the file whose name holds U+FFFD that Qt's
+// text of it would name. Output shows such names escaped.
+TEST_F(CliCommandsTest, FileNamesReachTheFileSystemAsTheBytesGiven)
+{
+    const QByteArray image = makeImage(1024);
+    const QByteArray bad = writeNative("bad\xff\xfe.vb", image);
+    const QByteArray lookalike = writeNative("bad\xef\xbf\xbd\xef\xbf\xbd.vb", image);
+
+    const CliResult set = runTamaroBytes({"set", bad, "--title", "NEW"});
+    EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.outText(), QStringLiteral("title: \"GAME\" -> \"NEW\"\n"));
+    EXPECT_EQ(readNative(bad), makeImage(1024, "NEW"));
+    EXPECT_EQ(readNative(lookalike), image);
+
+    const QByteArray out = nativePath("out\xff.vb");
+    const CliResult copied = runTamaroBytes({"set", bad, "--id", "VXXE", "-o", out});
+    EXPECT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_EQ(readNative(out), makeImage(1024, "NEW", "EB", "VXXE"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out\uFFFD.vb"))));
+
+    const QByteArray dat = writeNative("games\xff.dat", "<datafile><game name=\"G\"><rom name=\"g.vb\" size=\"1\"/></game></datafile>");
+    const CliResult info = runTamaroBytes({"info", "--json", "--dat", dat, bad});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    const QJsonObject object = info.json()[0].toObject();
+    EXPECT_EQ(object[u"path"].toString(), QString::fromUtf8(nativePath("bad\\xff\\xfe.vb")));
+    EXPECT_TRUE(object[u"path_escaped"].toBool());
+    EXPECT_EQ(object[u"title"].toString(), QStringLiteral("NEW"));
+    EXPECT_TRUE(object.contains(u"dat_match"));
+
+    // A missing one is named escaped in the one line of its problem.
+    const CliResult missing = runTamaroBytes({"checksum", nativePath("none\xff.vb")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.errText(), QStringLiteral("tamaro: %1: no such file\n").arg(QString::fromUtf8(nativePath("none\\xff.vb"))));
+}
+
+// Line breaks, other control characters and backslashes in a name are
+// escaped where output is one line per item, and such a line starts with a
+// backslash, as md5sum marks it; the snippet's comment line stays one line.
+TEST_F(CliCommandsTest, NamesWithLineBreaksAreEscapedAsMd5sumDoes)
+{
+    const QString odd = write(QStringLiteral("a\nb\\c\td.vb"), makeImage(1024, "GAME", "ZZ"));
+    const QString plain = write(QStringLiteral("plain.vb"), makeImage(1024, "GAME", "ZZ"));
+    const QString shown = path(QStringLiteral("a\\nb\\\\c\\td.vb"));
+    const struct
+    {
+        QStringList arguments;
+        QString line; // the line about the odd file
+    } cases[] = {
+        {{QStringLiteral("checksum"), odd}, QStringLiteral("\\%1 %2  ") + shown},
+        {{QStringLiteral("info"), odd}, QStringLiteral("\\file: ") + shown},
+        {{QStringLiteral("lint"), odd}, QStringLiteral("\\") + shown + QStringLiteral(": warning: the maker code \"ZZ\" is not in the manufacturer table [unknown-maker]")},
+        {{QStringLiteral("set"), odd, plain, QStringLiteral("--maker"), QStringLiteral("01")}, QStringLiteral("\\") + shown + QStringLiteral(": maker: \"ZZ\" -> \"01\"")},
+        {{QStringLiteral("snippet"), odd, plain}, QStringLiteral("' ") + shown + QLatin1Char('\r')},
+    };
+    const QJsonObject facts = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), odd}).json()[0].toObject();
+    // JSON holds the name itself.
+    EXPECT_EQ(facts[u"path"].toString(), odd);
+    EXPECT_FALSE(facts.contains(u"path_escaped"));
+    for (const auto &c : cases) {
+        const CliResult result = runTamaro(c.arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QStringList lines = result.outText().split(QLatin1Char('\n'));
+        const QString line = c.line.contains(QStringLiteral("%1"))
+                                 ? c.line.arg(facts[u"checksum_with_header"].toString(), facts[u"checksum_without_header"].toString())
+                                 : c.line;
+        EXPECT_TRUE(lines.contains(line)) << result.out.toStdString();
+        EXPECT_FALSE(result.outText().contains(odd)) << result.out.toStdString();
+    }
+    const CliResult missing = runTamaro({QStringLiteral("info"), path(QStringLiteral("x\ny.vb"))});
+    EXPECT_EQ(missing.errText(), QStringLiteral("tamaro: %1: no such file\n").arg(path(QStringLiteral("x\\ny.vb"))));
 }

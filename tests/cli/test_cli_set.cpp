@@ -2,6 +2,7 @@
 
 #include "HeaderCharset.h"
 #include "RomHeader.h"
+#include "ShiftJis.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +33,9 @@ TEST_F(CliSetTest, SetWritesTheFieldsByTheWindowsRulesAndPrintsWhatChanged)
 {
     const QByteArray image = makeImage(2048);
     const QString rom = write(QStringLiteral("game.vb"), image);
-    // Full-width kana become half-width with separate marks; codes are upper-cased.
-    const CliResult result = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("ガぱー GO"),
+    // Full-width kana become half-width with separate marks, full-width ASCII
+    // and the ideographic space ASCII; codes are upper-cased.
+    const CliResult result = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("ガぱー\u3000ＧO"),
                                         QStringLiteral("--maker"), QStringLiteral("0b"), QStringLiteral("--id"),
                                         QStringLiteral("VGME"), QStringLiteral("--version"), QStringLiteral("1.12")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -72,12 +74,26 @@ TEST_F(CliSetTest, OutputFileAndDryRunLeaveTheInputAlone)
     EXPECT_EQ(read(rom), image);
     EXPECT_EQ(info(out)[u"title"].toString(), QStringLiteral("NEW"));
 
-    // A folder that does not exist: the save's message, status 1.
-    const QString nowhere = path(QStringLiteral("no/such/out.vb"));
-    const CliResult failed = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--id"), QStringLiteral("VXXE"),
-                                        QStringLiteral("-o"), nowhere});
-    EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.errText(), QStringLiteral("tamaro: %1: Unable to save file.\n").arg(nowhere));
+    // A save that fails: the save's message with the reason, status 1, and
+    // no line that tells of a change that was not made.
+    QDir().mkdir(path(QStringLiteral("folder.vb")));
+    const struct
+    {
+        QString target;
+        const char *reason;
+    } failures[] = {
+        {path(QStringLiteral("no/such/out.vb")), "no such folder"},
+        {path(QStringLiteral("folder.vb")), "it is a folder"},
+    };
+    for (const auto &failure : failures) {
+        for (const QStringList &change : {QStringList{QStringLiteral("set"), rom, QStringLiteral("--id"), QStringLiteral("VXXE")},
+                                          QStringList{QStringLiteral("pad"), rom, QStringLiteral("--size"), QStringLiteral("2K")}}) {
+            const CliResult failed = runTamaro(change + QStringList{QStringLiteral("-o"), failure.target});
+            EXPECT_EQ(failed.exitCode, 1);
+            EXPECT_EQ(failed.errText(), QStringLiteral("tamaro: %1: Unable to save file. (%2)\n").arg(failure.target, QLatin1String(failure.reason)));
+            EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+        }
+    }
     EXPECT_EQ(read(rom), image);
 }
 
@@ -105,8 +121,18 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
         QString message;
     } cases[] = {
         {{set, rom}, QStringLiteral("nothing to set")},
-        {{set, rom, QStringLiteral("--title"), QStringLiteral("AB€Ω")},
-         QStringLiteral("--title: the character \"Ω\" (U+03A9) at place 4 has no header byte")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("ABΩ€")},
+         QStringLiteral("--title: the character \"Ω\" (U+03A9) at place 3 has no header byte")},
+        // Bytes that emulators read as other characters (0xE9 starts a
+        // two-byte Shift-JIS character) are not taken from typed text.
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("Café")},
+         QStringLiteral("--title: the character \"é\" (U+00E9) at place 4 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--title"), QStringLiteral("A\tB")},
+         QStringLiteral("--title: the character U+0009 at place 2 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--maker"), QStringLiteral("0\u0081")},
+         QStringLiteral("--maker: the character U+0081 at place 2 is not printable ASCII or half-width katakana")},
+        {{set, rom, QStringLiteral("--id"), QStringLiteral("V€BE")},
+         QStringLiteral("--id: the character \"€\" (U+20AC) at place 2 is not printable ASCII or half-width katakana")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("A\U0001F600")},
          QStringLiteral("--title: the character \"\U0001F600\" (U+1F600) at place 2 has no header byte")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("ヰ")},
@@ -127,6 +153,13 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
          QStringLiteral("--title-hex: \"g\" is not a hexadecimal digit")},
         {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("414")},
          QStringLiteral("--title-hex: an odd number of hexadecimal digits")},
+        // Spaces go between whole bytes only; digits are ASCII digits.
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("41 4 41")},
+         QStringLiteral("--title-hex: an odd number of hexadecimal digits in \"4\"")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("\uFF14\uFF11")},
+         QStringLiteral("--title-hex: \"\uFF14\" is not a hexadecimal digit")},
+        {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("\u0664\u0661")},
+         QStringLiteral("--title-hex: \"\u0664\" is not a hexadecimal digit")},
         {{set, rom, QStringLiteral("--title-hex"), QStringLiteral("41").repeated(21)},
          QStringLiteral("--title-hex: 21 bytes; a title holds at most 20")},
         {{set, rom, QStringLiteral("--title"), QStringLiteral("A"), QStringLiteral("--title-hex"), QStringLiteral("41")},
@@ -145,8 +178,8 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
 }
 
 // Every byte value a title can hold comes back from info as it was set: as
-// hexadecimal (all 256), and as text through the byte mapping (all but 0,
-// which no command line can carry).
+// hexadecimal (all 256), and as typed text through the byte mapping for the
+// bytes that read back as typed; typed text with any other byte is refused.
 TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
 {
     const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
@@ -160,15 +193,28 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
         while (shown.endsWith(QLatin1Char(' ')))
             shown.chop(1);
 
+        // Every other row in the spaced form info prints.
         const CliResult hex = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title-hex"),
-                                         QString::fromLatin1(bytes.toHex())});
+                                         QString::fromLatin1(bytes.toHex(first % 40 == 0 ? '\0' : ' '))});
         ASSERT_EQ(hex.exitCode, 0) << hex.err.toStdString();
         QJsonObject read = info(rom);
         EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(stored.toHex())) << first;
         EXPECT_EQ(read[u"title"].toString(), shown) << first;
 
         runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("-")});
-        const QByteArray typed = first == 0 ? bytes.mid(1) : bytes;
+        QByteArray typed;
+        for (const char byte : bytes) {
+            if (ShiftJis::readsAsItself(uint8_t(byte)))
+                typed += byte;
+        }
+        if (typed.size() < bytes.size()) {
+            // Byte 0 cannot be carried on a command line.
+            const QByteArray all = first == 0 ? bytes.mid(1) : bytes;
+            const CliResult refused = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
+                                                 HeaderCharset::bytesToText(all)});
+            EXPECT_EQ(refused.exitCode, 2) << first;
+            EXPECT_EQ(info(rom)[u"title"].toString(), QStringLiteral("-")) << first;
+        }
         const CliResult text = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
                                           HeaderCharset::bytesToText(typed)});
         ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();

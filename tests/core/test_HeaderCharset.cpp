@@ -1,4 +1,5 @@
 #include "HeaderCharset.h"
+#include "ShiftJis.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,40 @@ TEST(HeaderCharset, CodePage1252)
     EXPECT_EQ(HeaderCharset::codePage1252ToText(QByteArray("\xA5" "100 \xB7\xB0")),
               QStringView(u"\u00A5" u"100 \u00B7\u00B0").toString());
     EXPECT_EQ(HeaderCharset::codePage1252ToText(QByteArray("\x80")), QStringView(u"\u20AC").toString());
+}
+
+// The title as the console's software and emulators read it.
+TEST(ShiftJis, DecodesTwoByteCharactersAndMarksWhatStartsNone)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString text;
+    } rows[] = {
+        {"hiragana and katakana", "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58", QStringLiteral("あいうタリス")},
+        {"trail byte 0x5C", "\x83\x5C", QStringLiteral("ソ")},
+        {"ideographic space and kanji", "\x81\x40\x8A\xBF", QStringLiteral("\u3000漢")},
+        {"one-byte characters", "A\\~ \xB1\xDF", QStringLiteral("A\\~ \uFF71\uFF9F")},
+        {"control characters as themselves", QByteArray("\0\t\x7F", 3), QStringLiteral("\u0000\t\u007F")},
+        {"a Latin-1 letter starts a pair", "Caf\xE9", QStringLiteral("Caf\uFFFD")},
+        {"lead byte before a space", "\x82 A", QStringLiteral("\uFFFD A")},
+        {"bytes that start nothing", "\x80\xA0\xFD\xFE\xFF", QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
+        {"unassigned pair", "\xEB\x40", QStringLiteral("\uFFFD")},
+        {"user-defined pair", "\xF0\x40", QStringLiteral("\uFFFD")},
+        {"empty", "", QStringLiteral("")},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ShiftJis::decode(row.bytes), row.text) << row.name;
+}
+
+// Exactly the bytes that both readings show as the same visible character.
+TEST(ShiftJis, ReadsAsItselfOnlyPrintableAsciiAndHalfWidthKatakana)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        const bool same = ShiftJis::decode(byte) == HeaderCharset::bytesToText(byte);
+        const bool visible = b >= 0x20 && b != 0x7F;
+        EXPECT_EQ(ShiftJis::readsAsItself(uint8_t(b)), same && visible) << b;
+    }
 }

@@ -183,7 +183,7 @@ TEST(HeaderDocumentVersion, TextAndParsing)
     }
 }
 
-TEST(KanaConversion, FullWidthKanaBecomeHalfWidthWithSeparateMarks)
+TEST(KanaConversion, FullWidthFormsBecomeHalfWidthKanaWithSeparateMarksOrAscii)
 {
     const struct
     {
@@ -195,9 +195,13 @@ TEST(KanaConversion, FullWidthKanaBecomeHalfWidthWithSeparateMarks)
         {"ぁぃっゃ", "ｧｨｯｬ"},   {"ヲン", "ｦﾝ"},       {"ヵヶゎ", "ｶｹﾜ"},   {"ヷヺ", "ﾜﾞｦﾞ"},
         {"ヅデド", "ﾂﾞﾃﾞﾄﾞ"},   {"ぴぷぺぽ", "ﾋﾟﾌﾟﾍﾟﾎﾟ"}, {"゛゜", "ﾞﾟ"},    {"カ\u3099", "ｶﾞ"},
         {"ABC 12", "ABC 12"},   {"ｶﾞ", "ｶﾞ"},         {"ヰヱ漢", "ヰヱ漢"}, {"", ""},
+        // Full-width ASCII from the same input methods, U+FF01 to U+FF5E, and
+        // the ideographic space.
+        {"ＡＢＣ－～", "ABC-~"}, {"！０９＠ｚ｛＂＼", "!09@z{\"\\"}, {"Ｖ\u3000ＢＯＹ", "V BOY"},
+        {"￥￣｟", "￥￣｟"},
     };
     for (const auto &row : rows)
-        EXPECT_EQ(toHalfWidthKana(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
+        EXPECT_EQ(toHalfWidth(QString::fromUtf8(row.in)), QString::fromUtf8(row.out)) << row.in;
 }
 
 TEST(KanaConversion, EveryFullWidthKanaWithAHalfWidthFormHasOne)
@@ -206,7 +210,7 @@ TEST(KanaConversion, EveryFullWidthKanaWithAHalfWidthFormHasOne)
     for (char16_t ch = u'ァ'; ch <= u'ヺ'; ++ch) {
         if (ch == u'ヰ' || ch == u'ヱ' || ch == u'ヸ' || ch == u'ヹ')
             continue;
-        const QString half = toHalfWidthKana(QString(QChar(ch)));
+        const QString half = toHalfWidth(QString(QChar(ch)));
         ASSERT_FALSE(half.isEmpty());
         for (const QChar c : half)
             EXPECT_TRUE(c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) << int(ch);

@@ -1,7 +1,8 @@
-// The texts built from a header: the size text, upper case for the code boxes
-// and the manufacturer table.
+// The texts built from a header: the size text, upper case for the code boxes,
+// the manufacturer table, and typed fields to header bytes.
 #include "ManufacturerTable.h"
 #include "RomSizeText.h"
+#include "TitleInput.h"
 #include "UpperCaseHeaderText.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,51 @@ TEST(UpperCaseHeaderText, RaisesOnlyToCharactersWithAByteAndKeepsTheLength)
         const QString upper = upperCaseHeaderText(c.in);
         EXPECT_EQ(upper, c.out) << c.in.toStdString();
         EXPECT_EQ(upper.size(), c.in.size());
+    }
+}
+
+// Typed text becomes only bytes that the console's software and emulators,
+// reading Shift-JIS, show as the character typed; any other character is
+// refused, named with its place.
+TEST(TitleInput, TypedFieldsTakeOnlyCharactersReadBackAsTyped)
+{
+    const QString unreadable = QStringLiteral(
+        "is not printable ASCII or half-width katakana, the only characters the console's software and emulators "
+        "read as typed");
+    const struct
+    {
+        const char *name;
+        QString typed;
+        int width; // 0: the title
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"ASCII and katakana", text(u"A ~ \uff71\uff9f"), 0, "A ~ \xB1\xDF", {}},
+        {"full-width kana", text(u"\u30ac\u3071"), 0, "\xB6\xDE\xCA\xDF", {}},
+        {"full-width ASCII", text(u"\uff21\uff22\uff23\uff0d\uff5e\u3000\uff01"), 0, "ABC-~ !", {}},
+        {"Latin-1 letter", text(u"Caf\u00e9"), 0, {},
+         QStringLiteral("the character \"\u00e9\" (U+00E9) at place 4 ") + unreadable},
+        {"code page 1252 sign", text(u"A\u20ac"), 0, {},
+         QStringLiteral("the character \"\u20ac\" (U+20AC) at place 2 ") + unreadable},
+        {"no-break space", text(u"A\u00a0"), 0, {}, QStringLiteral("the character U+00A0 at place 2 ") + unreadable},
+        {"tab", text(u"A\tB"), 0, {}, QStringLiteral("the character U+0009 at place 2 ") + unreadable},
+        {"line feed", text(u"\n"), 0, {}, QStringLiteral("the character U+000A at place 1 ") + unreadable},
+        {"delete", text(u"AB\u007f"), 0, {}, QStringLiteral("the character U+007F at place 3 ") + unreadable},
+        {"no byte at all", text(u"\u03a9"), 0, {},
+         QStringLiteral("the character \"\u03a9\" (U+03A9) at place 1 has no header byte")},
+        {"code upper-cased", text(u"vxbe"), 4, "VXBE", {}},
+        {"code with a katakana", text(u"V\uff71"), 4, "V\xB1", {}},
+        {"code with a Latin-1 letter", text(u"\u00e401"), 2, {},
+         QStringLiteral("the character \"\u00e4\" (U+00E4) at place 1 ") + unreadable},
+        {"code with a control character", text(u"0\u0001"), 2, {},
+         QStringLiteral("the character U+0001 at place 2 ") + unreadable},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const auto bytes = c.width == 0 ? titleBytes(c.typed, &error) : codeBytes(c.typed, c.width, &error);
+        EXPECT_EQ(bytes.value_or(QByteArray("(refused)")), c.error.isEmpty() ? c.bytes : QByteArray("(refused)"))
+            << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
     }
 }
 

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(IdentificationSnippet, FieldLinesArePaddedButNotTrimmed)
+TEST(IdentificationSnippet, FieldLinesArePaddedButNotTrimmedAndEscaped)
 {
     struct Row
     {
@@ -96,6 +96,12 @@ TEST(IdentificationSnippet, FieldLinesArePaddedButNotTrimmed)
         {QString(), QString(), 0, QStringLiteral("\"  \""), QStringLiteral("\"    \""), QStringLiteral("Chr(0)")},
         {QStringLiteral(" 1"), QStringLiteral(" VX"), 7, QStringLiteral("\" 1\""), QStringLiteral("\" VX \""),
          QStringLiteral("Chr(7)")},
+        // A double quote or a byte outside printable ASCII is written as the
+        // title's are, so the line still parses.
+        {QStringLiteral("A\""), title("V\x01\xB1" "E"), 1, QStringLiteral("\"A\" & Chr(34)"),
+         QStringLiteral("\"V\" & Chr(1) & Chr(177) & \"E\""), QStringLiteral("Chr(1)")},
+        {title(QByteArray("\0", 1)), title("\xE9\n"), 2, QStringLiteral("\"\" & Chr(0) & \" \""),
+         QStringLiteral("\"\" & Chr(233) & Chr(10) & \"  \""), QStringLiteral("Chr(2)")},
     };
     const QString append = QStringLiteral("IdentifyHeader = IdentifyHeader & ");
     for (const Row &row : rows) {

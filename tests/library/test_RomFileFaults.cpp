@@ -248,6 +248,8 @@ TEST_P(RomFileReadFault, GivesReadFailed)
     {
         Armed armed(GetParam().fault);
         EXPECT_EQ(load(path.c_str(), buffer.data(), &length), LoadReadFailed);
+        // The system's reason for a read error; none for a file cut short.
+        EXPECT_EQ(errno, GetParam().fault == Fault::ReadError ? EIO : 0) << std::strerror(errno);
     }
     EXPECT_EQ(length, 1);
     EXPECT_EQ(buffer[0], 0);
@@ -304,6 +306,8 @@ TEST_P(RomFileSaveFault, LeavesOldFileAndNoTemporary)
         UnnamedRefused refused(GetParam().named);
         Armed armed(GetParam().fault);
         EXPECT_EQ(save(path.c_str(), image.data(), int32_t(image.size())), SaveWriteFailed);
+        // The failed step's reason, not one of the clean-up after it.
+        EXPECT_EQ(errno, GetParam().fault == Fault::Rename ? EXDEV : EIO) << std::strerror(errno);
         EXPECT_EQ(armedFault, Fault::None) << "the step never ran";
     }
     if (GetParam().oldFile) {

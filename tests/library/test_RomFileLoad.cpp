@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace romfile_test {
@@ -14,9 +15,11 @@ namespace {
 struct Loaded
 {
     TamaroLoadStatus status = -1;
+    int error = -1; // errno after LoadVbRom
     int32_t length = -1;
     Bytes buffer;
     TamaroLoadStatus status2 = -1;
+    int error2 = -1; // errno after LoadVbRom2
     std::optional<Bytes> string; // LoadVbRom2's bytes, when it returned a string
 };
 
@@ -31,9 +34,14 @@ Loaded loadBoth(const std::string &path)
         return result;
 
     result.buffer.assign(capacity, 0xEE);
+    // A value no call gives, so a reason left from before shows.
+    errno = 12345;
     result.status = load(path.c_str(), result.buffer.data(), &result.length);
+    result.error = errno;
 
+    errno = 12345;
     TamaroByteString image = load2(path.c_str(), &result.status2);
+    result.error2 = errno;
     if (image) {
         const auto *bytes = reinterpret_cast<const std::uint8_t *>(image);
         const uint32_t size = length(image);
@@ -51,6 +59,7 @@ struct LoadCase
     std::function<std::string(const TempDir &dir)> make;
     TamaroLoadStatus expected;  // from LoadVbRom
     TamaroLoadStatus expected2; // from LoadVbRom2
+    int error = 0;              // errno after a failure: the system's reason, 0 for the file's contents
 };
 
 void PrintTo(const LoadCase &c, std::ostream *out)
@@ -92,6 +101,7 @@ TEST_P(RomFileLoad, StatusAndBytes)
     } else {
         EXPECT_EQ(loaded.length, 1);
         EXPECT_EQ(loaded.buffer[0], 0);
+        EXPECT_EQ(loaded.error, GetParam().error) << std::strerror(loaded.error);
     }
 
     EXPECT_EQ(loaded.status2, GetParam().expected2);
@@ -100,13 +110,15 @@ TEST_P(RomFileLoad, StatusAndBytes)
         EXPECT_EQ(loaded.string, file);
     } else {
         EXPECT_FALSE(loaded.string);
+        EXPECT_EQ(loaded.error2, GetParam().error) << std::strerror(loaded.error2);
     }
 }
 
 const LoadCase loadCases[] = {
     {"SmallestImage", [](const TempDir &d) { return imageFile(d, 545); }, LoadOk, LoadOk},
     {"FullImage", [](const TempDir &d) { return imageFile(d, capacity); }, LoadOk, LoadOk},
-    {"OneByteOverCapacity", [](const TempDir &d) { return imageFile(d, capacity + 1); }, LoadReadFailed, LoadOk},
+    {"OneByteOverCapacity", [](const TempDir &d) { return imageFile(d, capacity + 1); }, LoadReadFailed, LoadOk,
+     EFBIG},
     {"FifthReservedByteSet", [](const TempDir &d) { return imageFile(d, 0x10000, 520, 0xFF); }, LoadOk, LoadOk},
     {"LastTitleByteSet", [](const TempDir &d) { return imageFile(d, 0x10000, 525, 0xFF); }, LoadOk, LoadOk},
     {"FirstReservedByteSet", [](const TempDir &d) { return imageFile(d, 0x10000, 524, 0x01); }, LoadBadReserved,
@@ -116,13 +128,13 @@ const LoadCase loadCases[] = {
     {"HeaderSizeOnly", [](const TempDir &d) { return imageFile(d, 544); }, LoadTooSmall, LoadTooSmall},
     {"OneByte", [](const TempDir &d) { return imageFile(d, 1); }, LoadTooSmall, LoadTooSmall},
     {"EmptyFile", [](const TempDir &d) { return imageFile(d, 0); }, LoadEmpty, LoadEmpty},
-    {"MissingFile", [](const TempDir &d) { return d / "missing.vb"; }, LoadEmpty, LoadEmpty},
+    {"MissingFile", [](const TempDir &d) { return d / "missing.vb"; }, LoadEmpty, LoadEmpty, ENOENT},
     {"DanglingLink",
      [](const TempDir &d) {
          ::symlink("missing.vb", (d / "link.vb").c_str());
          return d / "link.vb";
      },
-     LoadEmpty, LoadEmpty},
+     LoadEmpty, LoadEmpty, ENOENT},
     {"LinkToImage",
      [](const TempDir &d) {
          imageFile(d, 0x1000);
@@ -130,23 +142,24 @@ const LoadCase loadCases[] = {
          return d / "link.vb";
      },
      LoadOk, LoadOk},
-    {"MissingFolder", [](const TempDir &d) { return d / "missing/game.vb"; }, LoadOpenFailed, LoadOpenFailed},
+    {"MissingFolder", [](const TempDir &d) { return d / "missing/game.vb"; }, LoadOpenFailed, LoadOpenFailed,
+     ENOENT},
     {"Folder",
      [](const TempDir &d) {
          ::mkdir((d / "folder.vb").c_str(), 0755);
          return d / "folder.vb";
      },
-     LoadOpenFailed, LoadOpenFailed},
+     LoadOpenFailed, LoadOpenFailed, EISDIR},
     {"Fifo",
      [](const TempDir &d) {
          ::mkfifo((d / "fifo.vb").c_str(), 0644);
          return d / "fifo.vb";
      },
-     LoadOpenFailed, LoadOpenFailed},
-    {"Device", [](const TempDir &) { return std::string("/dev/zero"); }, LoadOpenFailed, LoadOpenFailed},
+     LoadOpenFailed, LoadOpenFailed, EINVAL},
+    {"Device", [](const TempDir &) { return std::string("/dev/zero"); }, LoadOpenFailed, LoadOpenFailed, EINVAL},
     {"FileNamedAsFolder", [](const TempDir &d) { return imageFile(d, 0x1000) + "/"; }, LoadOpenFailed,
-     LoadOpenFailed},
-    {"EmptyPath", [](const TempDir &) { return std::string(); }, LoadOpenFailed, LoadOpenFailed},
+     LoadOpenFailed, ENOTDIR},
+    {"EmptyPath", [](const TempDir &) { return std::string(); }, LoadOpenFailed, LoadOpenFailed, ENOENT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RomFileLoad, ::testing::ValuesIn(loadCases),

@@ -116,15 +116,23 @@ TEST_F(RomFileSave, RefusedTargets)
     ::symlink("loop2.vb", (dir / "loop1.vb").c_str());
     ::symlink("loop1.vb", (dir / "loop2.vb").c_str());
     const std::set<std::string> before = dir.entries();
-    const std::string paths[] = {
-        dir / "missing/game.vb", dir / "folder.vb", dir / "fifo.vb", dir / "game.vb/",
-        dir / "game.vb/inner.vb", dir / "loop1.vb", dir.path() + "/", std::string(),
+    // Each with errno as the save leaves it: the reason a caller can name.
+    const struct
+    {
+        std::string path;
+        int error;
+    } targets[] = {
+        {dir / "missing/game.vb", ENOENT}, {dir / "folder.vb", EISDIR}, {dir / "fifo.vb", EINVAL},
+        {dir / "game.vb/", ENOTDIR},       {dir / "game.vb/inner.vb", ENOTDIR}, {dir / "loop1.vb", ELOOP},
+        {dir.path() + "/", EISDIR},        {std::string(), ENOENT},
     };
     const Bytes image = makeImage(0x1000, 9);
     HangGuard guard(30);
-    for (const std::string &path : paths) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(saveImage(path, image), SaveOpenFailed);
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.path);
+        errno = 12345; // a value no call gives, so a reason left from before shows
+        EXPECT_EQ(saveImage(target.path, image), SaveOpenFailed);
+        EXPECT_EQ(errno, target.error) << std::strerror(errno);
     }
     EXPECT_EQ(dir.entries(), before);
     EXPECT_TRUE(fs::is_empty(dir / "folder.vb"));

@@ -1,0 +1,55 @@
+// A file name from the command line, kept as the bytes the user gave.
+//
+// Qt turns the command line's bytes into text, and bytes that are not UTF-8
+// would become U+FFFD: another name, maybe another file. commandLine() keeps
+// each such byte as a lone surrogate (U+DC80 to U+DCFF, which decoded UTF-8
+// never holds), which the option parser passes through untouched; FileName
+// turns the argument back into exactly the bytes given.
+#ifndef FILENAME_H
+#define FILENAME_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class FileName
+{
+public:
+    // The program's arguments as text, every byte kept as described above
+    // (on Windows, as Qt reads the command line).
+    static QStringList commandLine(int argc, char *argv[]);
+
+    // A file name as commandLine() gives it.
+    explicit FileName(const QString &argument);
+
+    // Whether the name can reach the file system as given; on Windows a
+    // character the ANSI code page lacks cannot.
+    bool isValid() const { return m_native.has_value(); }
+    // The bytes the file system takes; empty also when the name is not valid.
+    QByteArray native() const { return m_native.value_or(QByteArray()); }
+
+    // The name for a line of output. A name with a backslash, a control
+    // character or bytes that are not UTF-8 is escaped as md5sum escapes
+    // names: "\\", "\n", "\r", "\t", and "\xHH" for any other such byte.
+    QString shown() const;
+    // Whether shown() is escaped.
+    bool isEscaped() const;
+    // What a line of data that holds shown() starts with: a backslash when the
+    // name is escaped, as md5sum marks such lines; otherwise nothing.
+    QString lineStart() const;
+    // The name for JSON: the text itself when its bytes are UTF-8, otherwise
+    // shown() (and hasTextForm() is false).
+    QString jsonText() const;
+    bool hasTextForm() const;
+
+    // The one-line problem for a name that is not valid.
+    static QString invalidText();
+
+private:
+    QString m_argument;
+    std::optional<QByteArray> m_native;
+};
+
+#endif

@@ -1,0 +1,242 @@
+// The header editor's main window: start-up, opening and closing an image,
+// editing the four header fields, saving.
+#ifndef FRMMAIN_H
+#define FRMMAIN_H
+
+#include "CommonDialog.h"
+#include "FileChangeWatch.h"
+#include "HeaderDocument.h"
+#include "RecentFileList.h"
+#include "RomLibrary.h"
+
+#include <QByteArrayView>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QPushButton;
+class QSettings;
+class WindowDialogs;
+
+class frmMain : public QMainWindow, public RecentMenu
+{
+    Q_OBJECT
+
+public:
+    // What the window works with, handed in so tests can point it elsewhere.
+    struct Environment
+    {
+        // The folder the library file must be in, with a trailing separator.
+        QString appDir;
+        // The per-user settings; must outlive the window.
+        QSettings *store = nullptr;
+        // Message boxes and file dialogs; must outlive the window.
+        WindowDialogs *dialogs = nullptr;
+        // The font folder start-up looks in for "MSGOKATA.TTF", with a trailing
+        // separator (empty: the current folder). Asked once, at the font check.
+        std::function<QString()> fontDir;
+        // Whether a font with the half-width katakana is installed.
+        std::function<bool()> katakanaFontInstalled;
+        // The program's arguments after its name, joined by single spaces; "-D"
+        // at its start turns on developer mode (isDeveloperMode).
+        QString commandLine;
+        // A file to open once the window is first shown (commandLinePath); empty: none.
+        QString openPath;
+        // A file named on the command line whose name is not text (commandLinePath
+        // refused it), as readableFileName shows it: a message says so once the
+        // window is first shown, and nothing opens. Empty: none.
+        QString refusedPath;
+    };
+    // The program's icon, drawn for the sizes of title bars and task switchers.
+    static QIcon programIcon();
+
+    // The program's own: GetAppDir(), GetFontDir() and the installed fonts.
+    // The command line is read from arguments, as the system passed them to
+    // main() (after QApplication took its own); when empty, from QCoreApplication.
+    static Environment defaultEnvironment(QSettings &store, WindowDialogs &dialogs,
+                                          const QList<QByteArray> &arguments = {});
+
+    explicit frmMain(const Environment &environment, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up, before the window is first shown. Returns false when the program
+    // must end at once (the library file is missing); the window is then never shown.
+    bool Form_Load();
+
+    // Loads the image at path and shows its header, or reports why it cannot.
+    void OpenRom(const QString &path);
+    // Returns the window to its no-image state.
+    void ClearRom();
+
+    // Whether the fields differ from the header as loaded or last saved.
+    bool isModified() const;
+    // Asks before unsaved edits are dropped: true when there are none or the
+    // user agrees to lose them.
+    bool discardChangesAllowed();
+
+    // The title, one character per header byte (as the label shows it, but for
+    // the line breaks the label draws as symbols).
+    QString title() const;
+    // Shows a new title and runs the title's change reaction (tool tip and caption).
+    void setTitle(const QString &title);
+
+    // The image in memory and the settings state, for the window's own commands
+    // and for tests.
+    const RomImage &image() const { return m_document.image(); }
+    RecentFileList &recentFiles() { return m_recent; }
+    WindowDialogs &dialogs() { return m_dialogs; }
+    // The watch on the open image's file.
+    FileChangeWatch &fileWatch() { return m_watch; }
+
+    // The Recent Files submenu, as the list drives it.
+    void setSubmenuVisible(bool visible) override;
+    void setItemCaption(int index, const QString &caption) override;
+    void setItemVisible(int index, bool visible) override;
+
+    // Controls, named as the window's design names them (also their objectName).
+    QGroupBox *fraMbit = nullptr;
+    QLabel *lblMbit = nullptr;
+    QGroupBox *fraTitle = nullptr;
+    QLabel *lblTitle = nullptr;
+    QPushButton *cmdJapaneseIme = nullptr;
+    QGroupBox *fraManufacturer = nullptr;
+    QComboBox *cmbManufacturer = nullptr;
+    QLineEdit *txtManufacturer = nullptr;
+    QGroupBox *fraVersion = nullptr;
+    QComboBox *cmbVersion = nullptr;
+    QGroupBox *fraRomId = nullptr;
+    QLineEdit *txtRomId = nullptr;
+    QLabel *imgVBKart = nullptr;
+    QPushButton *cmdChecksum = nullptr;
+    QGroupBox *fraIdentify = nullptr;
+    QLabel *lblIdentify1 = nullptr;
+    QLineEdit *txtIdentify1 = nullptr;
+    QLabel *lblIdentify2 = nullptr;
+    QLineEdit *txtIdentify2 = nullptr;
+    QPlainTextEdit *txtHeader = nullptr;
+    QLabel *lblFileName = nullptr;
+    CommonDialog dlgTamaro;
+
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileClose = nullptr;
+    QAction *mnuFileSep1 = nullptr;
+    QAction *mnuFileSave = nullptr;
+    QAction *mnuFileSaveAs = nullptr;
+    QAction *mnuFileRun = nullptr;
+    QAction *mnuFileSep2 = nullptr;
+    QMenu *mnuFileRecent = nullptr;
+    QAction *mnuFileRecentItem[RecentFileList::SlotCount] = {};
+    QAction *mnuFileSep3 = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpHelp = nullptr;
+    QAction *mnuHelpSep1 = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+
+public slots:
+    void mnuFileOpen_Click();
+    void mnuFileClose_Click();
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    // Starts the emulator (EmulatorLauncher) on the image's file, asking first
+    // to save unsaved edits.
+    void mnuFileRun_Click();
+    void mnuFileExit_Click();
+    // Item N of the Recent Files submenu (0 to 9).
+    void mnuFileRecent_Click(int index);
+    void mnuHelpHelp_Click();
+    void mnuHelpAbout_Click();
+    void cmdJapaneseIme_Click();
+    void cmdChecksum_Click();
+
+    void cmbManufacturer_Click();
+    void txtManufacturer_Change();
+    void txtRomId_Change();
+    void lblTitle_Change();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // A local file dropped on the window opens as File > Open opens it.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateLayout();
+    void CreateMenus();
+    void ConnectLayout();
+
+    QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
+    bool question(const QString &text, const QString &title, QMessageBox::Icon icon = QMessageBox::Question);
+    // A status box of the document's, with the warning icon and an OK button.
+    void showMessage(const HeaderDocument::Message &message);
+    void showLibraryError(const RomLibraryError &error);
+
+    // "Tamaro Header - [" + reading + "]", as the title bar shows it.
+    void setCaptionWith(const QString &reading);
+    // The caption exactly as given, with the mark of unsaved edits after it
+    // when there are any.
+    void setCaption(const QString &text);
+    void showModifiedMark();
+    void setLoadedCaption();
+    // Developer mode: the checksum panel and its button.
+    bool developerMode() const;
+    void setUpChecksumPanel();
+    void clearChecksumPanel();
+    void setImageControlsEnabled(bool enabled);
+    // The four fields as the window shows them.
+    HeaderDocument::Fields shownFields() const;
+    // Copies the four fields into the header inside the image; false (after a
+    // message) when a field holds a character that has no header byte.
+    bool writeFieldsBack();
+    // Writes the image to the current file and reports the outcome; true on success.
+    bool saveToCurrentFile();
+    // The image's bytes in memory.
+    QByteArrayView imageBytes() const;
+    // Another program changed the open image's file: without unsaved edits, the
+    // window offers to open it again (Save asks before it goes over the file).
+    void imageChangedOnDisk();
+    // Before Save goes over a file another program changed: true when it has
+    // not changed or the user agrees to overwrite it.
+    bool overwriteChangedFileAllowed();
+
+    // Whether the window takes a drop now.
+    bool takesDrops() const;
+    // The file a drop would open; empty when the window takes no drop now.
+    QString dropTarget(const QMimeData *data) const;
+
+    Environment m_environment;
+    WindowDialogs &m_dialogs;
+    RecentFileList m_recent;
+    RomLibrary m_library;
+    // The image and its header as loaded or last saved; reads and writes
+    // through m_library.
+    HeaderDocument m_document;
+    FileChangeWatch m_watch;
+    bool m_placed = false;
+    // The title as its bytes read; the label may show it otherwise.
+    QString m_title;
+    // Boxes and recalculations under way: the window takes no drop meanwhile.
+    int m_busy = 0;
+    // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
+    QString m_caption;
+};
+
+#endif

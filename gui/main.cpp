@@ -1,0 +1,32 @@
+// Tamaro Header: starts the main window, or ends at once when start-up says so.
+#include "FileSizeLimitSignal.h"
+#include "QtWindowDialogs.h"
+#include "RecentFileList.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QSettings>
+
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    ignoreFileSizeLimitSignal();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
+    QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));
+    QApplication::setWindowIcon(frmMain::programIcon());
+
+    // The per-user settings of "Tamaro Utils".
+    const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();
+    QtWindowDialogs dialogs;
+    // The arguments as the system passed them: a file name keeps its bytes.
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    frmMain window(frmMain::defaultEnvironment(*store, dialogs, arguments));
+    if (!window.Form_Load())
+        return 1;
+    window.show();
+    return app.exec();
+}
