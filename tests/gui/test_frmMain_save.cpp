@@ -118,6 +118,11 @@ private:
     {
         if (!QTest::qWaitFor([&] { return QFile::exists(args); }, 20000))
             return {};
+        const QString text = QString::fromLocal8Bit(MainWindowFixture::readFile(args));
+        QFile::remove(args);
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
 
 void TestSave::saveAsksThenWritesTheFourFields()
 {
