@@ -18,7 +18,7 @@ QString ChecksumCommand::details() const
 
 int ChecksumCommand::run(const QStringList &files, CommandContext &context)
 {
-    return forEachImage(files, context, [&](const QString &path) {
+    return forEachReadImage(files, context, [&](const QString &path) {
         try {
             const QByteArray with = context.document.checksum(HeaderDocument::Checksum::WithHeader);
             const QByteArray without = context.document.checksum(HeaderDocument::Checksum::WithoutHeader);

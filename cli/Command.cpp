@@ -3,6 +3,7 @@
 #include "FileName.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
+#include "ImageSource.h"
 #include "Output.h"
 #include "PipedImage.h"
 #include "RomLibrary.h"
@@ -28,6 +29,20 @@ QString loadStatusName(TamaroLoadStatus status)
     }
 }
 
+// Reports an image the core could not read (or the document not take), and
+// in JSON an object with its error: the window's text, and the reason first.
+void reportUnread(const ImageSource::Item &item, CommandContext &context)
+{
+    // The name as a command-line argument, so it is shown and escaped as one.
+    const QString name = FileName::fromNative(item.fileName);
+    const QString reason = item.problem.isEmpty() ? FileProblem::loadReason(item.fileName, item.status, item.error)
+                                                  : item.problem;
+    context.output.problem(name, reason);
+    if (context.output.isJson())
+        context.output.addError(name, item.problem.isEmpty() ? loadStatusName(item.status) : item.problemStatus,
+                                HeaderDocument::loadMessage(item.status).text, reason);
+}
+
 const QString jsonOption = QStringLiteral("json");
 const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
@@ -46,6 +61,42 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
     return status;
 }
 
+int Command::forEachReadImage(const QStringList &files, CommandContext &context,
+                              const std::function<bool(const QString &path)> &handle)
+{
+    return forEachReadItem(files, context, [&](const ImageSource::Item &item) {
+        const QString name = FileName::fromNative(item.fileName);
+        if (context.document.loadBytes(name, item.bytes))
+            return handle(name);
+        reportUnread(item, context);
+        return false;
+    });
+}
+
+int Command::forEachReadItem(const QStringList &files, CommandContext &context,
+                             const std::function<bool(const ImageSource::Item &item)> &handle,
+                             const std::function<void(const ImageSource::Item &item)> &unread)
+{
+    QByteArrayList paths;
+    for (const QString &file : files)
+        paths.append(FileName(file).native());
+    int status = ExitOk;
+    ImageSource source(paths);
+    while (std::optional<ImageSource::Item> item = source.next()) {
+        context.output.progress().step(source.pathIndex(), FileName(FileName::fromNative(item->fileName)).shown());
+        if (item->ok()) {
+            if (!handle(*item))
+                status = ExitFileFailed;
+            continue;
+        }
+        reportUnread(*item, context);
+        if (unread)
+            unread(*item);
+        status = ExitFileFailed;
+    }
+    return status;
+}
+
 bool Command::load(const QString &path, CommandContext &context)
 {
     const FileName name(path);
@@ -53,6 +104,13 @@ bool Command::load(const QString &path, CommandContext &context)
         context.output.problem(path, FileName::invalidText());
         if (context.output.isJson())
             context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
+        return false;
+    }
+    const QString refusal = ImageSource::refusalToWrite(name.native());
+    if (!refusal.isEmpty()) {
+        context.output.problem(path, refusal);
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("NotWritable"), refusal);
         return false;
     }
     // Standard input passes through a temporary file, gone once the image is loaded.

@@ -3,6 +3,8 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
+#include "ImageSource.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,8 @@ enum ExitStatus : int
     ExitFileFailed = 1, // at least one file failed; the others were handled
     ExitUsage = 2,      // the command line was wrong; nothing was done
     ExitWarnings = 3,   // lint with -Werror found warnings
-    ExitDifferent = 4,  // a check found differences (set --check)
+    ExitMismatch = 4,   // a check found differences: verify or rename found an image that matched no
+                        // entry (or an entry missing), set --check a field that differs
 };
 
 // What a command works with: the one document (and its image buffer) every
@@ -71,8 +74,22 @@ protected:
     // Returns ExitOk, or ExitFileFailed when a file failed.
     static int forEachImage(const QStringList &files, CommandContext &context,
                             const std::function<bool(const QString &path)> &handle);
-    // Loads path into the document; "-" reads standard input. On failure
-    // reports the problem (and, in JSON, an object with its error) and returns false.
+    // The same for the commands that only read: each path may be a folder
+    // (walked), an archive (each member) or ARCHIVE#MEMBER (ImageSource), and
+    // images up to 16 MiB are read by the core, whatever their header holds.
+    static int forEachReadImage(const QStringList &files, CommandContext &context,
+                                const std::function<bool(const QString &path)> &handle);
+    // The same, handing each image read to handle as the core read it (its
+    // bytes, and the archive and member it lies in), not through the document;
+    // each item that could not be read is reported, then handed to unread.
+    static int forEachReadItem(const QStringList &files, CommandContext &context,
+                               const std::function<bool(const ImageSource::Item &item)> &handle,
+                               const std::function<void(const ImageSource::Item &item)> &unread = {});
+    // Loads path into the document, for a command that writes; "-" reads
+    // standard input. On failure
+    // reports the problem (and, in JSON, an object with its error) and returns
+    // false; archives, their members and images over the library's limit are
+    // refused by name.
     static bool load(const QString &path, CommandContext &context);
     // Saves the document's image to path through the library's atomic save;
     // "-" writes it to standard output. On failure reports the problem and

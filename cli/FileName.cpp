@@ -112,6 +112,15 @@ QStringList FileName::commandLine(int argc, char *argv[])
 #endif
 }
 
+QString FileName::fromNative(QByteArrayView native)
+{
+#ifdef Q_OS_WIN
+    return QFile::decodeName(native.toByteArray());
+#else
+    return decodeKeepingBytes(native);
+#endif
+}
+
 FileName::FileName(const QString &argument)
     : m_argument(argument)
 {

@@ -23,6 +23,9 @@ public:
 
     // A file name as commandLine() gives it.
     explicit FileName(const QString &argument);
+    // The name a path of bytes from the file system would have on the command
+    // line (as commandLine() makes it), for a name the program found itself.
+    static QString fromNative(QByteArrayView native);
 
     // Whether the name can reach the file system as given; on Windows a
     // character the ANSI code page lacks cannot.

@@ -1,5 +1,7 @@
 #include "InfoCommand.h"
 
+#include "DatMatchReport.h"
+#include "DatOptions.h"
 #include "FileName.h"
 #include "HeaderCharset.h"
 #include "HeaderDocument.h"
@@ -15,16 +17,45 @@
 #include "TitleToRomaji.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
 #include <QJsonValue>
 
 namespace {
 
 const QString hashOption = QStringLiteral("hash");
-const QString datOption = QStringLiteral("dat");
 
 QString hex(QByteArrayView bytes, char separator = '\0')
 {
     return QString::fromLatin1(bytes.toByteArray().toHex(separator));
+}
+
+// The lines after "dat: GAME (ROM)": how it matched, then each fact the entry has.
+QString datMatchText(const QJsonObject &match)
+{
+    const QString how = match[u"how"].toString();
+    const qint64 copies = match[u"copies"].toInteger();
+    QString text = QStringLiteral("dat match: ")
+                   + (how == u"copies"    ? QStringLiteral("%1 copies of the entry").arg(copies)
+                      : how == u"trimmed" ? QStringLiteral("the entry is %1 copies of the image").arg(copies)
+                                          : QStringLiteral("exact"))
+                   + QLatin1Char('\n');
+    QStringList serials;
+    for (const QJsonValue &serial : match[u"serials"].toArray())
+        serials.append(serial.toString());
+    if (!serials.isEmpty()) {
+        const QString verdict = match[u"serial"].toString();
+        text += QStringLiteral("dat serials: ") + serials.join(QStringLiteral(", "))
+                + (verdict == u"not listed" ? QString()
+                                            : QStringLiteral(" (the header's \"%1\" %2)").arg(match[u"game_code"].toString(), verdict))
+                + QLatin1Char('\n');
+    }
+    for (const auto &[label, key] : {std::pair{"dat description", u"description"}, std::pair{"dat year", u"year"},
+                                     std::pair{"dat publisher", u"publisher"},
+                                     std::pair{"dat alternative title", u"alt_title"}}) {
+        if (const QString value = match[key].toString(); !value.isEmpty())
+            text += QLatin1String(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
+    }
+    return text;
 }
 
 // The title as emulators read it, where that is not the title shown above.
@@ -50,26 +81,16 @@ void InfoCommand::addOptions(QCommandLineParser &parser)
 {
     addJsonOption(parser);
     parser.addOption({hashOption, QStringLiteral("Adds the CRC32, MD5, SHA-1 and SHA-256 of each file.")});
-    parser.addOption({datOption, QStringLiteral("Names the entry of a Logiqx XML DAT file whose size and hashes match."),
-                      QStringLiteral("FILE")});
+    DatOptions::add(parser, QStringLiteral("Names the entry of a DAT file (Logiqx XML, clrmamepro or a MAME software "
+                                           "list) that matches; may be given several times."));
 }
 
 bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
 {
     m_json = jsonRequested(parser);
     m_hash = parser.isSet(hashOption);
-    m_dat.reset();
-    if (parser.isSet(datOption)) {
-        const FileName dat(parser.value(datOption));
-        QString problem = FileName::invalidText();
-        if (dat.isValid())
-            m_dat = DatFile::read(dat.native(), &problem);
-        if (!m_dat) {
-            *error = QStringLiteral("--dat: %1: %2").arg(dat.shown(), problem);
-            return false;
-        }
-    }
-    return true;
+    m_dats = DatSet();
+    return DatOptions::read(parser, &m_dats, error);
 }
 
 QJsonObject InfoCommand::describe(const QString &path, CommandContext &context) const
@@ -110,21 +131,16 @@ QJsonObject InfoCommand::describe(const QString &path, CommandContext &context) 
     facts.insert(QStringLiteral("mirror_part"), part);
     facts.insert(QStringLiteral("mirror_copies"), part > 0 ? image.length / part : 0);
 
-    if (m_hash || m_dat) {
+    if (m_hash) {
         const RomDigests digests = RomDigests::compute(bytes);
-        if (m_hash) {
-            facts.insert(QStringLiteral("crc32"), QString::fromLatin1(digests.crc32));
-            facts.insert(QStringLiteral("md5"), QString::fromLatin1(digests.md5));
-            facts.insert(QStringLiteral("sha1"), QString::fromLatin1(digests.sha1));
-            facts.insert(QStringLiteral("sha256"), QString::fromLatin1(digests.sha256));
-        }
-        if (m_dat) {
-            const DatFile::Entry *entry = m_dat->find(image.length, digests);
-            facts.insert(QStringLiteral("dat_match"),
-                         entry ? QJsonValue(QJsonObject{{QStringLiteral("game"), entry->game},
-                                                        {QStringLiteral("rom"), entry->rom}})
-                               : QJsonValue());
-        }
+        facts.insert(QStringLiteral("crc32"), QString::fromLatin1(digests.crc32));
+        facts.insert(QStringLiteral("md5"), QString::fromLatin1(digests.md5));
+        facts.insert(QStringLiteral("sha1"), QString::fromLatin1(digests.sha1));
+        facts.insert(QStringLiteral("sha256"), QString::fromLatin1(digests.sha256));
+    }
+    if (!m_dats.isEmpty()) {
+        const std::optional<DatMatch> match = m_dats.match(bytes);
+        facts.insert(QStringLiteral("dat_match"), match ? QJsonValue(DatMatchReport::json(*match, m_dats)) : QJsonValue());
     }
     return facts;
 }
@@ -164,6 +180,8 @@ QString InfoCommand::text(const QString &path, const QJsonObject &facts)
         const QJsonValue match = field("dat_match");
         text += line("dat", match.isNull() ? QStringLiteral("no entry matches")
                                            : QStringLiteral("%1 (%2)").arg(match[u"game"].toString(), match[u"rom"].toString()));
+        if (!match.isNull())
+            text += datMatchText(match.toObject());
     }
     return text;
 }
@@ -173,7 +191,7 @@ int InfoCommand::run(const QStringList &files, CommandContext &context)
     Output &output = context.output;
     output.setJson(m_json);
     bool first = true;
-    return forEachImage(files, context, [&](const QString &path) {
+    return forEachReadImage(files, context, [&](const QString &path) {
         QJsonObject facts;
         try {
             facts = describe(path, context);

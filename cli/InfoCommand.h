@@ -4,11 +4,9 @@
 
 #include "Command.h"
 
-#include "DatFile.h"
+#include "DatSet.h"
 
 #include <QJsonObject>
-
-#include <optional>
 
 class InfoCommand : public Command
 {
@@ -27,7 +25,7 @@ private:
 
     bool m_json = false;
     bool m_hash = false;
-    std::optional<DatFile> m_dat;
+    DatSet m_dats;
 };
 
 #endif

@@ -35,6 +35,8 @@ QString LintCommand::details() const
         "  title-unprintable      a title byte is neither printable ASCII nor\n"
         "                         half-width katakana\n"
         "  title-zero-padded      the title is padded with zero bytes, not spaces\n"
+        "  library-refuses        one of the first four reserved bytes is not zero:\n"
+        "                         the library will not load the image (emulators do)\n"
         "  reserved-nonzero       the fifth reserved byte is not zero\n"
         "  unknown-maker          the maker code is neither in the manufacturer\n"
         "                         table nor a homebrew maker code (\"VU\")\n"
@@ -120,7 +122,7 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
     Output &output = context.output;
     output.setJson(m_json);
     bool warned = false;
-    const int status = forEachImage(files, context, [&](const QString &path) {
+    const int status = forEachReadImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         QList<LintWarning> warnings = RomLint::check(QByteArrayView(image.bytes.get(), image.length));
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });

@@ -21,7 +21,7 @@ class Output
 {
 public:
     // The version of the JSON objects' fields, the "schema" member of each.
-    static constexpr int JsonSchema = 1;
+    static constexpr int JsonSchema = 2;
 
     // errIsTerminal: whether standard error is a terminal (only then is there
     // a progress line); progressDelayMs: how long a batch runs before it shows.

@@ -184,5 +184,5 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         differs = differs || !changes.isEmpty();
         return saveChanged(path, m_target, changes, context);
     });
-    return status == ExitOk && m_check && differs ? ExitDifferent : status;
+    return status == ExitOk && m_check && differs ? ExitMismatch : status;
 }

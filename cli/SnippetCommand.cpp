@@ -3,6 +3,7 @@
 #include "FileName.h"
 #include "HeaderDocument.h"
 #include "IdentificationSnippet.h"
+#include "ImageSource.h"
 #include "Output.h"
 #include "UpperCaseHeaderText.h"
 
@@ -20,12 +21,12 @@ QString SnippetCommand::details() const
 
 int SnippetCommand::run(const QStringList &files, CommandContext &context)
 {
-    return forEachImage(files, context, [&](const QString &path) {
+    return forEachReadImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields fields = context.document.fields();
         // The window's snippet takes the codes from their boxes, which show them in upper case.
         const QString snippet = buildIdentificationSnippet(fields.title, upperCaseHeaderText(fields.manufacturerId),
                                                            upperCaseHeaderText(fields.romId), fields.version);
-        if (files.size() == 1)
+        if (files.size() == 1 && ImageSource::namesOneImage(FileName(files.first()).native()))
             context.output.write(snippet);
         else
             // The name escaped, so that the comment stays one line.

@@ -7,10 +7,12 @@
 #include "LintCommand.h"
 #include "Output.h"
 #include "PadCommand.h"
+#include "RenameCommand.h"
 #include "PipedImage.h"
 #include "SetCommand.h"
 #include "SnippetCommand.h"
 #include "TrimCommand.h"
+#include "VerifyCommand.h"
 
 #include <QCommandLineParser>
 
@@ -22,7 +24,8 @@ const QString exitStatusText = QStringLiteral(
     "  1  at least one file failed; the others were still handled\n"
     "  2  the command line was wrong; nothing was done\n"
     "  3  lint found warnings and -Werror was given\n"
-    "  4  a check found differences (set --check)\n");
+    "  4  a check found differences: verify or rename (an image matched no entry,\n"
+    "     or an entry is missing), set --check (a field differs)\n");
 
 } // namespace
 
@@ -35,6 +38,8 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<LintCommand>());
     m_commands.push_back(std::make_unique<PadCommand>());
     m_commands.push_back(std::make_unique<TrimCommand>());
+    m_commands.push_back(std::make_unique<VerifyCommand>());
+    m_commands.push_back(std::make_unique<RenameCommand>());
     m_commands.push_back(std::make_unique<CartsCommand>());
 }
 

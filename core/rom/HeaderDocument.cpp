@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 HeaderDocument::HeaderDocument(RomLibrary &library)
@@ -37,6 +38,20 @@ TamaroLoadStatus HeaderDocument::loadFrom(const QByteArray &nativePath, const QS
     m_path = path;
     m_stored = RomHeader::read(m_image);
     return status;
+}
+
+bool HeaderDocument::loadBytes(const QString &path, QByteArrayView bytes)
+{
+    close();
+    if (!RomHeader::fits(int32_t(std::min<qsizetype>(bytes.size(), RomImage::ReadCapacity)))
+        || !m_image.reserve(int32_t(std::min<qsizetype>(bytes.size(), RomImage::ReadCapacity + 1))))
+        return false;
+    std::memcpy(m_image.bytes.get(), bytes.data(), std::size_t(bytes.size()));
+    m_image.length = int32_t(bytes.size());
+    m_loaded = true;
+    m_path = path;
+    m_stored = RomHeader::read(m_image);
+    return true;
 }
 
 void HeaderDocument::close()

@@ -71,6 +71,11 @@ public:
     // need not be text; path() then shows it as QFile::decodeName does. After
     // a failure errno tells the system's reason (see LoadVbRom).
     TamaroLoadStatus load(const QByteArray &nativePath);
+    // Takes an image read by the core (ImageSource) to be read, not saved: up
+    // to RomImage::ReadCapacity bytes, whatever its reserved bytes hold; path
+    // is the name to show. Returns false, holding no image, when the bytes are
+    // too short for a header or too long.
+    bool loadBytes(const QString &path, QByteArrayView bytes);
     // Forgets the image; the buffer stays for the next load.
     void close();
     // Takes the image buffer (RomImage::RomCapacity bytes) once; load() takes it

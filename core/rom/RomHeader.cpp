@@ -40,7 +40,7 @@ void writeField(uint8_t *header, int32_t offset, int32_t width, const QByteArray
 
 bool holdsHeader(const RomImage &image)
 {
-    return image.bytes && RomHeader::fits(image.length) && image.length <= RomImage::RomCapacity;
+    return image.bytes && RomHeader::fits(image.length) && image.length <= image.capacity();
 }
 
 } // namespace

@@ -77,7 +77,7 @@ QByteArray RomLibrary::GetVbRomChecksum(const RomImage &image, int32_t flag)
     auto release = bind(m_freeVbRomString, "FreeVbRomString");
     if (!image.bytes)
         throw RomLibraryError("The image buffer has not been allocated.");
-    const int32_t size = std::min(image.length, RomImage::RomCapacity);
+    const int32_t size = std::min(image.length, image.capacity());
     TamaroByteString text = checksum(image.bytes.get(), size, flag);
     if (!text)
         throw RomLibraryError("The library could not allocate the checksum text.");

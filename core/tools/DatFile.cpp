@@ -1,6 +1,10 @@
 #include "DatFile.h"
 
+#include "ClrMameProReader.h"
+#include "DatFields.h"
+#include "LogiqxReader.h"
 #include "RomDigests.h"
+#include "SoftwareListReader.h"
 
 #include <QFile>
 #ifndef Q_OS_UNIX
@@ -20,27 +24,10 @@
 
 namespace {
 
-// Deeper nesting than a DAT ever needs is refused before the reader's stack grows with it.
-constexpr int MaxDepth = 64;
-
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-// A value as a message quotes it: at most 24 characters, control characters as '?'.
-QString quoted(QStringView value)
-{
-    constexpr qsizetype Shown = 24;
-    QString text = value.left(Shown).toString();
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u'?';
-    }
-    if (value.size() > Shown)
-        text += u"...";
-    return u'"' + text + u'"';
 }
 
 QString tooLarge()
@@ -48,60 +35,32 @@ QString tooLarge()
     return QStringLiteral("the file is larger than %1 MiB").arg(DatFile::MaxFileSize / (1024 * 1024));
 }
 
-// An attribute's value; null when the element has no such attribute.
-QStringView attribute(const QXmlStreamAttributes &attributes, QLatin1StringView name)
+// The name of the first element of XML text; empty when the XML ends or
+// breaks before one.
+QString rootElement(const QByteArray &text)
 {
-    for (const QXmlStreamAttribute &a : attributes) {
-        if (a.qualifiedName() == name)
-            return a.value().isNull() ? QStringView(u"") : a.value();
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.name().toString();
     }
     return {};
 }
 
-// One <rom> element's attributes, checked. Returns an empty string when they are
-// good, else the problem (without the line).
-QString readRom(const QXmlStreamAttributes &attributes, DatFile::Entry &entry)
+// Whether the XML declaration names an encoding other than UTF-8, which the
+// XML reader then decodes.
+bool declaresEncoding(const QByteArray &text)
 {
-    entry.rom = attribute(attributes, QLatin1StringView("name")).toString();
-    if (entry.rom.size() > DatFile::MaxNameLength)
-        return QStringLiteral("the ROM name is longer than %1 characters").arg(DatFile::MaxNameLength);
-
-    if (const QStringView size = attribute(attributes, QLatin1StringView("size")); !size.isNull()) {
-        bool ok = !size.isEmpty() && size.size() <= 19;
-        for (QChar c : size)
-            ok = ok && c >= u'0' && c <= u'9';
-        const qint64 value = ok ? size.toLongLong(&ok) : -1;
-        if (!ok)
-            return QStringLiteral("the size %1 is not a number of bytes").arg(quoted(size));
-        entry.size = value;
-    }
-
-    struct Digest
-    {
-        QLatin1StringView attribute;
-        qsizetype length;
-        QByteArray DatFile::Entry::*field;
-    };
-    static constexpr Digest digests[] = {
-        {QLatin1StringView("crc"), 8, &DatFile::Entry::crc32},
-        {QLatin1StringView("md5"), 32, &DatFile::Entry::md5},
-        {QLatin1StringView("sha1"), 40, &DatFile::Entry::sha1},
-        {QLatin1StringView("sha256"), 64, &DatFile::Entry::sha256},
-    };
-    for (const Digest &digest : digests) {
-        const QStringView value = attribute(attributes, digest.attribute);
-        if (value.isNull())
-            continue;
-        bool ok = value.size() == digest.length;
-        for (QChar c : value)
-            ok = ok && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
-        if (!ok) {
-            return QStringLiteral("the %1 %2 is not %3 hex digits")
-                .arg(digest.attribute, quoted(value), QString::number(digest.length));
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartDocument) {
+            const QStringView encoding = xml.documentEncoding();
+            return !encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0;
         }
-        entry.*digest.field = value.toLatin1().toLower();
+        if (xml.tokenType() != QXmlStreamReader::NoToken)
+            return false;
     }
-    return {};
+    return false;
 }
 
 } // namespace
@@ -193,85 +152,36 @@ std::optional<DatFile> DatFile::readFrom(QIODevice &device, QString *error)
 
 std::optional<DatFile> DatFile::parse(const QByteArray &text, QString *error)
 {
-    // What each of the first three levels of open elements is.
-    enum class Kind { Other, Datafile, Header, Game, Name, Rom };
-    Kind open[3] = {};
-    int depth = 0;
-    DatFile dat;
-    QString game;
+    // The form is told by the first thing in the file: XML starts with "<"
+    // (after a byte order mark and white space), a clrmamepro file with a word.
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    Contents contents;
     QString problem;
-
-    QXmlStreamReader xml(text);
-    while (problem.isEmpty() && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView name = xml.name();
-            ++depth;
-            if (depth > MaxDepth) {
-                problem = QStringLiteral("elements are nested more than %1 deep").arg(MaxDepth);
-            } else if (depth == 1) {
-                if (name != u"datafile")
-                    problem = QStringLiteral("the root element is %1, not \"datafile\"").arg(quoted(name));
-                open[0] = Kind::Datafile;
-            } else if (depth == 2) {
-                open[1] = name == u"game" || name == u"machine" ? Kind::Game
-                          : name == u"header"                   ? Kind::Header
-                                                                : Kind::Other;
-                if (open[1] == Kind::Game) {
-                    // Every entry of the game shares this one string.
-                    game = attribute(xml.attributes(), QLatin1StringView("name")).toString();
-                    if (game.size() > MaxNameLength)
-                        problem = QStringLiteral("the game name is longer than %1 characters").arg(MaxNameLength);
-                }
-            } else if (depth == 3) {
-                open[2] = name == u"rom" ? Kind::Rom : name == u"name" ? Kind::Name : Kind::Other;
-                if (open[1] == Kind::Game && open[2] == Kind::Rom) {
-                    if (dat.m_entries.size() >= MaxEntries) {
-                        problem = QStringLiteral("more than %1 ROM entries").arg(MaxEntries);
-                        break;
-                    }
-                    Entry entry;
-                    entry.game = game;
-                    problem = readRom(xml.attributes(), entry);
-                    if (problem.isEmpty())
-                        dat.m_entries.append(std::move(entry));
-                }
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth == 3 && open[1] == Kind::Header && open[2] == Kind::Name) {
-                if (dat.m_name.size() + xml.text().size() > MaxNameLength)
-                    problem = QStringLiteral("the DAT's name is longer than %1 characters").arg(MaxNameLength);
-                else
-                    dat.m_name += xml.text();
-            }
-            break;
-        default:
-            break;
-        }
-    }
-
-    if (problem.isEmpty() && xml.hasError()) {
-        // The reader's own sentence, in the form of ours: "premature end of document".
-        problem = xml.errorString().simplified();
-        if (problem.endsWith(u'.'))
-            problem.chop(1);
-        if (!problem.isEmpty())
-            problem[0] = problem[0].toLower();
+    if (at < text.size() && text[at] == '<') {
+        if (const int line = declaresEncoding(text) ? 0 : DatFields::invalidUtf8Line(text))
+            problem = QStringLiteral("line %1: the text is not UTF-8").arg(line);
+        else if (rootElement(text) == u"softwarelist")
+            problem = SoftwareListReader::read(text, &contents);
+        else
+            problem = LogiqxReader::read(text, &contents);
+    } else {
+        problem = ClrMameProReader::read(text, &contents);
     }
     if (!problem.isEmpty()) {
-        setError(error, QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(problem));
+        setError(error, problem);
         return std::nullopt;
     }
-    for (qsizetype i = 0; i < dat.m_entries.size(); ++i) {
-        if (dat.m_entries[i].size >= 0)
-            dat.m_bySize[dat.m_entries[i].size].append(i);
+    return DatFile(std::move(contents));
+}
+
+DatFile::DatFile(Contents contents) : m_contents(std::move(contents))
+{
+    for (qsizetype i = 0; i < m_contents.entries.size(); ++i) {
+        if (m_contents.entries[i].size >= 0)
+            m_bySize[m_contents.entries[i].size].append(i);
     }
-    return dat;
 }
 
 const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) const
@@ -280,7 +190,7 @@ const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) cons
     if (candidates == m_bySize.constEnd())
         return nullptr;
     for (qsizetype i : *candidates) {
-        const Entry &entry = m_entries[i];
+        const Entry &entry = m_contents.entries[i];
         int compared = 0;
         bool equal = true;
         const auto compare = [&](const QByteArray &ours, const QByteArray &theirs) {
@@ -297,4 +207,15 @@ const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) cons
             return &entry;
     }
     return nullptr;
+}
+
+int DatFile::digestKinds(qint64 size) const
+{
+    int kinds = 0;
+    for (qsizetype i : m_bySize.value(size)) {
+        const Entry &entry = m_contents.entries[i];
+        kinds |= (entry.crc32.isEmpty() ? 0 : RomDigests::Crc32) | (entry.md5.isEmpty() ? 0 : RomDigests::Md5)
+                 | (entry.sha1.isEmpty() ? 0 : RomDigests::Sha1) | (entry.sha256.isEmpty() ? 0 : RomDigests::Sha256);
+    }
+    return kinds;
 }

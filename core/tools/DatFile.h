@@ -1,6 +1,8 @@
-// A Logiqx XML DAT file, the form collectors' databases of known-good dumps
-// come in: <datafile> holds <game> (or <machine>) elements, each with <rom>
-// elements naming a file with its size and digests.
+// A DAT file: a collectors' database of known-good dumps, each entry naming a
+// file with its size and digests. Three forms are read, told apart by their
+// content: Logiqx XML (<datafile> with <game> or <machine> elements holding
+// <rom> elements), clrmamepro text ("game ( name ... rom ( ... ) )"), and
+// MAME's software lists (<softwarelist> with <software> elements).
 #ifndef DATFILE_H
 #define DATFILE_H
 
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,15 +20,34 @@ struct RomDigests;
 class DatFile
 {
 public:
-    // One <rom> element with the name of the game that holds it. The digests
-    // are lower-case hex, empty when the element has none; size is -1 when the
-    // element gives none.
+    enum class Format { Logiqx, ClrMamePro, SoftwareList };
+
+    // One ROM with what its format says of the game that holds it. The digests
+    // are lower-case hex, empty when the file gives none; size is -1 when it
+    // gives none. The other texts are empty when the format or the file has
+    // none (only software lists give an alternative title).
     struct Entry
     {
         QString game;
         QString rom;
+        QString description;
         qint64 size = -1;
         QByteArray crc32, md5, sha1, sha256;
+        // As the file lists them: "VUE-VGPJ-JPN", "VPBE".
+        QStringList serials;
+        // The header game codes the serials name ("VGPJ"); see DatFields::gameCode().
+        QStringList gameCodes;
+        QString year;
+        QString publisher;
+        QString altTitle;
+    };
+
+    // What a reader makes of a file, before the index is built.
+    struct Contents
+    {
+        Format format = Format::Logiqx;
+        QString name;
+        QList<Entry> entries;
     };
 
     // Larger files are refused unread.
@@ -35,6 +57,9 @@ public:
     // More <rom> elements than this are refused, so a small file cannot
     // make a huge list.
     static constexpr qsizetype MaxEntries = 1000000;
+    // Deeper nesting (of elements, or of parentheses) than a DAT ever needs is
+    // refused before a reader's stack grows with it.
+    static constexpr int MaxDepth = 64;
 
     // Reads the DAT at path. Anything but a regular file (a folder, a FIFO, a
     // device) is refused before it is opened, so nothing blocks. On failure
@@ -46,21 +71,30 @@ public:
     static std::optional<DatFile> read(const QByteArray &nativePath, QString *error);
     // Reads a DAT from an open device, at most MaxFileSize bytes of it.
     static std::optional<DatFile> readFrom(QIODevice &device, QString *error);
-    // Parses DAT text already in memory.
+    // Parses DAT text already in memory, in whichever of the three forms it is.
     static std::optional<DatFile> parse(const QByteArray &text, QString *error);
+
+    explicit DatFile(Contents contents);
 
     // The first entry of the given size whose digests equal those given: every
     // digest both sides have must match, and at least one must be compared.
     // Null when none does.
     const Entry *find(qint64 size, const RomDigests &digests) const;
 
-    const QList<Entry> &entries() const { return m_entries; }
-    // The <name> of the file's <header>; empty when it has none.
-    const QString &name() const { return m_name; }
+    // Whether some entry has this size.
+    bool hasSize(qint64 size) const { return m_bySize.contains(size); }
+    // The RomDigests kinds the entries of this size give, as flags: the
+    // digests worth computing to compare with them.
+    int digestKinds(qint64 size) const;
+
+    const QList<Entry> &entries() const { return m_contents.entries; }
+    // The DAT's own name (Logiqx <header><name>, clrmamepro's "name", a
+    // software list's description); empty when it has none.
+    const QString &name() const { return m_contents.name; }
+    Format format() const { return m_contents.format; }
 
 private:
-    QList<Entry> m_entries;
-    QString m_name;
+    Contents m_contents;
     // Entry positions by size, in file order for each size.
     QHash<qint64, QList<qsizetype>> m_bySize;
 };

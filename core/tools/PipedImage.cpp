@@ -32,6 +32,22 @@ void PipedImage::useBinaryStandardStreams()
 #endif
 }
 
+QByteArray PipedImage::readStandardInput(qint64 limit)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes;
+    while (bytes.size() < limit) {
+        // Blocks until the pipe gives bytes or ends; nothing read is its end.
+        const QByteArray chunk = in.read(std::min<qint64>(limit - bytes.size(), 1 << 16));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
+
 PipedImage::PipedImage() = default;
 
 QString PipedImage::filePath() const

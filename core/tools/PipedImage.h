@@ -27,6 +27,10 @@ public:
     // text mode (Windows); elsewhere does nothing.
     static void useBinaryStandardStreams();
 
+    // Up to limit bytes of standard input (fewer at its end), for the
+    // commands that read images themselves; empty when it gives nothing.
+    static QByteArray readStandardInput(qint64 limit);
+
     PipedImage();
 
     // The file the image passes through; it does not exist until written.

@@ -4,10 +4,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,7 +43,7 @@ QByteArray finishDigest(EVP_MD_CTX *context)
 // Feeds every chunk of bytes to the CRC (when crc is given) and to each
 // context in turn, so each chunk is read from memory once. Returns false when
 // a digest refused a chunk.
-bool digestChunks(QByteArrayView bytes, uLong *crc, std::initializer_list<EVP_MD_CTX *> contexts)
+bool digestChunks(QByteArrayView bytes, uLong *crc, const std::vector<EVP_MD_CTX *> &contexts)
 {
     bool ok = true;
     for (qsizetype at = 0; at < bytes.size(); at += ChunkSize) {
@@ -58,26 +59,40 @@ bool digestChunks(QByteArrayView bytes, uLong *crc, std::initializer_list<EVP_MD
 
 } // namespace
 
-RomDigests RomDigests::compute(QByteArrayView bytes)
+RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
 {
-    DigestContext md5 = startDigest(EVP_md5());
-    DigestContext sha1 = startDigest(EVP_sha1());
-    DigestContext sha256 = startDigest(EVP_sha256());
-    if (!md5 || !sha1 || !sha256)
+    const auto start = [kinds](int kind, const EVP_MD *type) {
+        return kinds & kind ? startDigest(type) : DigestContext();
+    };
+    DigestContext md5 = start(Md5, EVP_md5());
+    DigestContext sha1 = start(Sha1, EVP_sha1());
+    DigestContext sha256 = start(Sha256, EVP_sha256());
+    if (bool(kinds & Md5) != bool(md5) || bool(kinds & Sha1) != bool(sha1) || bool(kinds & Sha256) != bool(sha256))
         return {};
     uLong crc = ::crc32(0, nullptr, 0);
+    uLong *crcIfAsked = kinds & Crc32 ? &crc : nullptr;
+
+    // MD5 takes about as long as the other three together (SHA-1 and SHA-256
+    // run on the CPU's SHA instructions): it runs on this core while the rest
+    // run on another. Without MD5, SHA-1 takes its place.
+    EVP_MD_CTX *mine = md5 ? md5.get() : sha1.get();
+    std::vector<EVP_MD_CTX *> others;
+    for (EVP_MD_CTX *context : {md5.get(), sha1.get(), sha256.get()}) {
+        if (context && context != mine)
+            others.push_back(context);
+    }
+    std::vector<EVP_MD_CTX *> all = others;
+    if (mine)
+        all.push_back(mine);
 
     bool ok = false;
     bool threaded = false;
-    if (bytes.size() >= ThreadedFrom) {
-        // MD5 takes about as long as the other three together (SHA-1 and
-        // SHA-256 run on the CPU's SHA instructions): it runs on this core
-        // while the CRC and both SHA digests run on another.
+    if (bytes.size() >= ThreadedFrom && mine && (crcIfAsked || !others.empty())) {
         bool othersOk = false;
         try {
-            std::thread others([&] { othersOk = digestChunks(bytes, &crc, {sha1.get(), sha256.get()}); });
-            ok = digestChunks(bytes, nullptr, {md5.get()});
-            others.join();
+            std::thread thread([&] { othersOk = digestChunks(bytes, crcIfAsked, others); });
+            ok = digestChunks(bytes, nullptr, {mine});
+            thread.join();
             ok = ok && othersOk;
             threaded = true;
         } catch (const std::system_error &) {
@@ -85,16 +100,20 @@ RomDigests RomDigests::compute(QByteArrayView bytes)
         }
     }
     if (!threaded)
-        ok = digestChunks(bytes, &crc, {md5.get(), sha1.get(), sha256.get()});
+        ok = digestChunks(bytes, crcIfAsked, all);
     if (!ok)
         return {};
 
     RomDigests digests;
-    digests.crc32 = QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0');
-    digests.md5 = finishDigest(md5.get());
-    digests.sha1 = finishDigest(sha1.get());
-    digests.sha256 = finishDigest(sha256.get());
-    if (digests.md5.isEmpty() || digests.sha1.isEmpty() || digests.sha256.isEmpty())
-        return {};
+    if (crcIfAsked)
+        digests.crc32 = QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0');
+    for (auto [context, digest] : {std::pair{md5.get(), &digests.md5}, std::pair{sha1.get(), &digests.sha1},
+                                   std::pair{sha256.get(), &digests.sha256}}) {
+        if (!context)
+            continue;
+        *digest = finishDigest(context);
+        if (digest->isEmpty())
+            return {};
+    }
     return digests;
 }

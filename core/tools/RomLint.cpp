@@ -17,6 +17,7 @@ const QString SizeNotPowerOfTwo = QStringLiteral("size-not-power-of-two");
 const QString SizeRange = QStringLiteral("size-range");
 const QString TitleUnprintable = QStringLiteral("title-unprintable");
 const QString TitleZeroPadded = QStringLiteral("title-zero-padded");
+const QString LibraryRefuses = QStringLiteral("library-refuses");
 const QString ReservedNonzero = QStringLiteral("reserved-nonzero");
 const QString UnknownMaker = QStringLiteral("unknown-maker");
 const QString RomIdFormat = QStringLiteral("rom-id-format");
@@ -116,9 +117,9 @@ void checkTitle(QByteArrayView title, QList<LintWarning> &warnings)
 
 const QStringList &RomLint::warningNames()
 {
-    static const QStringList names{SizeNotPowerOfTwo, SizeRange,    TitleUnprintable, TitleZeroPadded,
-                                   ReservedNonzero,   UnknownMaker, RomIdFormat,      TemplateId,
-                                   CommercialId,      ByteSwapped,  ResetVectorErased};
+    static const QStringList names{SizeNotPowerOfTwo, SizeRange,    TitleUnprintable, TitleZeroPadded, LibraryRefuses,
+                                   ReservedNonzero,   UnknownMaker, RomIdFormat,      TemplateId,      CommercialId,
+                                   ByteSwapped,       ResetVectorErased};
     return names;
 }
 
@@ -140,6 +141,18 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
     if (RomHeader::fits(int32_t(std::min<qsizetype>(size, INT32_MAX)))) {
         const QByteArrayView header = image.sliced(size - RomHeader::OffsetFromEnd, RomHeader::Size);
         checkTitle(header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength), warnings);
+
+        // The library's loader refuses an image whose first four reserved bytes
+        // are not all zero; emulators load it.
+        const QByteArrayView checked = header.sliced(RomHeader::ReservedOffset, RomHeader::FifthReservedOffset - RomHeader::ReservedOffset);
+        if (std::any_of(checked.begin(), checked.end(), [](char c) { return c != 0; })) {
+            warnings.append({LibraryRefuses,
+                             QStringLiteral("the reserved bytes at header offsets %1 to %2 are %3, not all zero: the "
+                                            "library refuses to load the image (emulators load it)")
+                                 .arg(RomHeader::ReservedOffset)
+                                 .arg(RomHeader::FifthReservedOffset - 1)
+                                 .arg(shown(checked))});
+        }
 
         if (const uint8_t reserved = uint8_t(header[RomHeader::FifthReservedOffset]); reserved != 0) {
             warnings.append({ReservedNonzero,

@@ -27,6 +27,9 @@ public:
     //   title-unprintable      a title byte before its padding is neither printable
     //                          ASCII (0x20-0x7E) nor half-width katakana (0xA1-0xDF)
     //   title-zero-padded      the title is padded with zero bytes, not spaces
+    //   library-refuses        one of the first four reserved bytes (header offsets
+    //                          20 to 23) is not zero, so the library will not load
+    //                          the image (emulators do)
     //   reserved-nonzero       the fifth reserved byte (header offset 24) is not zero
     //   unknown-maker          the maker code is neither in the manufacturer
     //                          table nor a homebrew maker code (HomebrewCodes)

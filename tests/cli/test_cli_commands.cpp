@@ -73,8 +73,8 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
          "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
         {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
          "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, size-range, "
-         "title-unprintable, title-zero-padded, reserved-nonzero, unknown-maker, rom-id-format, template-id, "
-         "commercial-id, byte-swapped, reset-vector-erased\n"},
+         "title-unprintable, title-zero-padded, library-refuses, reserved-nonzero, unknown-maker, rom-id-format, "
+         "template-id, commercial-id, byte-swapped, reset-vector-erased\n"},
     };
     for (const auto &c : cases) {
         const CliResult result = runTamaro(c.arguments);
@@ -114,7 +114,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
     const QJsonArray images = json.json();
     ASSERT_EQ(images.size(), 1);
     const QJsonObject info = images[0].toObject();
-    EXPECT_EQ(info[u"schema"].toInt(), 1);
+    EXPECT_EQ(info[u"schema"].toInt(), 2);
     EXPECT_EQ(info[u"path"].toString(), rom);
     EXPECT_EQ(info[u"size"].toInt(), 2048);
     EXPECT_EQ(info[u"size_text"].toString(), QStringLiteral("2048 Bytes  (0.015625 MBit)"));
@@ -187,13 +187,8 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     const QString good = write(QStringLiteral("good.vb"), makeImage(1024));
     const QString empty = write(QStringLiteral("empty.vb"), {});
     const QString tooShort = write(QStringLiteral("short.vb"), QByteArray(544, 'x'));
-    QByteArray reserved = makeImage(1024);
-    reserved[1024 - 0x220 + 21] = 1;
-    const QString badReserved = write(QStringLiteral("reserved.vb"), reserved);
-    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x400000 + 1024));
+    const QString tooLong = write(QStringLiteral("long.vb"), makeImage(0x1000000 + 1));
     const QString missing = path(QStringLiteral("missing.vb"));
-    const QString folder = path(QStringLiteral("folder"));
-    QDir().mkdir(folder);
     const QString fifo = path(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString unreadable = write(QStringLiteral("unreadable.vb"), makeImage(1024));
@@ -213,11 +208,9 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     } cases[] = {
         {empty, "LoadEmpty", "the file is empty", "File does not exist."},
         {tooShort, "LoadTooSmall", "File too small to be a VB ROM image.", "File too small to be a VB ROM image."},
-        {badReserved, "LoadBadReserved", "Invalid VB ROM image.", "Invalid VB ROM image."},
-        {tooLong, "LoadReadFailed", "the file is longer than 4194304 bytes", "Unable to read file."},
+        {tooLong, "TooLarge", "the file is longer than 16777216 bytes", "Unable to read file."},
         {missing, "LoadEmpty", "no such file", "File does not exist."},
         {noFolder, "LoadOpenFailed", "no such folder", "File does not exist."},
-        {folder, "LoadOpenFailed", "it is a folder", "File does not exist."},
         {fifo, "LoadOpenFailed", "it is a FIFO, not a regular file", "File does not exist."},
         {unreadable, "LoadOpenFailed", "permission denied", "File does not exist."},
     };
@@ -240,7 +233,7 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
         if (c.file == unreadable && canReadAnyway)
             continue;
         const QJsonObject object = images[at].toObject();
-        EXPECT_EQ(object[u"schema"].toInt(), 1);
+        EXPECT_EQ(object[u"schema"].toInt(), 2);
         EXPECT_EQ(object[u"path"].toString(), c.file);
         EXPECT_EQ(object[u"error"][u"status"].toString(), QLatin1String(c.status)) << c.reason;
         EXPECT_EQ(object[u"error"][u"reason"].toString(), QLatin1String(c.reason));

@@ -111,7 +111,7 @@ TEST_F(CliImagesTest, LintNamesEachWarningAndWerrorGivesStatusThree)
     const QJsonArray images = json.json();
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images[0][u"warnings"].toArray().size(), 0);
-    EXPECT_EQ(images[0][u"schema"].toInt(), 1);
+    EXPECT_EQ(images[0][u"schema"].toInt(), 2);
     const QJsonArray warnings = images[1][u"warnings"].toArray();
     ASSERT_EQ(warnings.size(), 5);
     EXPECT_EQ(warnings[2][u"name"].toString(), QStringLiteral("unknown-maker"));

@@ -59,8 +59,8 @@ TEST(CliOutput, MessagesAreOneLineAndJsonIsOneArrayWithTheSchema)
     EXPECT_EQ(streams.err.data(), QByteArray("tamaro: a.vb: first second third\n"));
     const QJsonArray array = QJsonDocument::fromJson(streams.out.data()).array();
     ASSERT_EQ(array.size(), 2);
-    EXPECT_EQ(array[0][u"schema"].toInt(), 1);
-    EXPECT_EQ(array[1][u"schema"].toInt(), 1);
+    EXPECT_EQ(array[0][u"schema"].toInt(), 2);
+    EXPECT_EQ(array[1][u"schema"].toInt(), 2);
     EXPECT_EQ(array[1][u"error"][u"status"].toString(), QStringLiteral("LoadTooSmall"));
     EXPECT_EQ(array[1][u"error"][u"message"].toString(), QStringLiteral("too small"));
 }

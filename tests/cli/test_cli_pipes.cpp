@@ -89,7 +89,8 @@ TEST_F(CliPipesTest, BadInputAndMisuseFailWithOneLine)
     const QList<Case> cases{
         {"not an image", {QStringLiteral("info"), dash}, QByteArray("hello"), 1},
         {"empty input", {QStringLiteral("set"), dash, QStringLiteral("--version"), QStringLiteral("1")}, QByteArray(), 1},
-        {"longer than the program holds", {QStringLiteral("info"), dash}, makeImage(8 << 20), 1},
+        {"longer than the console's address space", {QStringLiteral("info"), dash}, makeImage(17 << 20), 1},
+        {"longer than the library saves", {QStringLiteral("trim"), dash}, makeImage(8 << 20), 1},
         {"two standard inputs", {QStringLiteral("info"), dash, dash}, image, 2},
         {"standard output for several images", {QStringLiteral("trim"), dash, rom}, image, 2},
     };

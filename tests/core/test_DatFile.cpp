@@ -21,7 +21,9 @@ const QByteArray Sample = R"DAT(<?xml version="1.0"?>
 	</header>
 	<game name="Sample Game (Japan)">
 		<description>Sample Game (Japan)</description>
-		<rom name="Sample Game (Japan).vb" size="1048576" crc="0012D20A" md5="900150983CD24FB0D6963F7D28E17F72" sha1="a9993e364706816aba3e25717850c26c9cd0d89d"/>
+		<year>1995</year>
+		<manufacturer>Nintendo</manufacturer>
+		<rom name="Sample Game (Japan).vb" size="1048576" crc="0012D20A" md5="900150983CD24FB0D6963F7D28E17F72" sha1="a9993e364706816aba3e25717850c26c9cd0d89d" serial="VSGJ"/>
 		<rom name="Sample Game (Japan) (Alt).vb" size="1048576" sha256="ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"/>
 	</game>
 	<machine name="Other &amp; Game">
@@ -52,9 +54,17 @@ TEST(DatFile, ReadsEveryRomOfEveryGame)
     const std::optional<DatFile> dat = DatFile::parse(Sample, &error);
     ASSERT_TRUE(dat) << error.toStdString();
     EXPECT_EQ(dat->name(), QStringLiteral("Nintendo - Virtual Boy"));
+    EXPECT_EQ(dat->format(), DatFile::Format::Logiqx);
     const QList<DatFile::Entry> &entries = dat->entries();
     ASSERT_EQ(entries.size(), 4);
     EXPECT_EQ(entries[0].game, QStringLiteral("Sample Game (Japan)"));
+    EXPECT_EQ(entries[0].description, QStringLiteral("Sample Game (Japan)"));
+    EXPECT_EQ(entries[0].year, QStringLiteral("1995"));
+    EXPECT_EQ(entries[0].publisher, QStringLiteral("Nintendo"));
+    EXPECT_EQ(entries[0].serials, QStringList{QStringLiteral("VSGJ")});
+    EXPECT_EQ(entries[0].gameCodes, QStringList{QStringLiteral("VSGJ")});
+    EXPECT_EQ(entries[1].year, QStringLiteral("1995")); // every ROM of the game carries its facts
+    EXPECT_TRUE(entries[1].serials.isEmpty());
     EXPECT_EQ(entries[0].rom, QStringLiteral("Sample Game (Japan).vb"));
     EXPECT_EQ(entries[0].size, 1048576);
     EXPECT_EQ(entries[0].crc32, QByteArray("0012d20a"));
@@ -89,6 +99,147 @@ TEST(DatFile, FindsTheEntryWhoseSizeAndSharedDigestsMatch)
     EXPECT_EQ(dat->find(2097152, RomDigests()), nullptr);
 }
 
+TEST(DatFile, ReadsClrMameProTextWithKeysInAnyOrder)
+{
+    // Escaped quotes and backslashes, keys in any order, unknown keys and
+    // blocks skipped, flags without values, a serial on the game and on a ROM.
+    const QByteArray text = "\xEF\xBB\xBF" R"DAT(clrmamepro (
+	name "Nintendo - Virtual Boy"
+	description "Nintendo - Virtual Boy (20240101)"
+	version 20240101
+)
+
+emulator ( name "x" )
+
+game (
+	serial "VPBE"
+	description "3-D \"Tetris\" (USA)"
+	name "3-D Tetris (USA)"
+	releaseyear "1996"
+	publisher "Nintendo"
+	rom ( size 1048576 name "3-D Tetris (USA).vb" sha1 5177015A91442E56BD76AF39447BCA365E06C272 crc BB71B522 md5 00112233445566778899aabbccddeeff flags verified )
+	sample ( name x deeper ( still ( here ) ) )
+)
+machine ( name back\slash rom ( name "a\\b.vb" size 2048 crc 00000001 serial "VUE-VABJ-JPN" nodump ) )
+resource ( name bios )
+)DAT";
+    QString error;
+    const std::optional<DatFile> dat = DatFile::parse(text, &error);
+    ASSERT_TRUE(dat) << error.toStdString();
+    EXPECT_EQ(dat->format(), DatFile::Format::ClrMamePro);
+    EXPECT_EQ(dat->name(), QStringLiteral("Nintendo - Virtual Boy"));
+    const QList<DatFile::Entry> &entries = dat->entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].game, QStringLiteral("3-D Tetris (USA)"));
+    EXPECT_EQ(entries[0].description, QStringLiteral("3-D \"Tetris\" (USA)"));
+    EXPECT_EQ(entries[0].rom, QStringLiteral("3-D Tetris (USA).vb"));
+    EXPECT_EQ(entries[0].size, 1048576);
+    EXPECT_EQ(entries[0].crc32, QByteArray("bb71b522"));
+    EXPECT_EQ(entries[0].md5, QByteArray("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(entries[0].sha1, QByteArray("5177015a91442e56bd76af39447bca365e06c272"));
+    EXPECT_EQ(entries[0].year, QStringLiteral("1996"));
+    EXPECT_EQ(entries[0].publisher, QStringLiteral("Nintendo"));
+    EXPECT_EQ(entries[0].serials, QStringList{QStringLiteral("VPBE")});
+    EXPECT_EQ(entries[0].gameCodes, QStringList{QStringLiteral("VPBE")});
+    EXPECT_EQ(entries[1].game, QStringLiteral("back\\slash")); // a bare word keeps its backslash
+    EXPECT_EQ(entries[1].rom, QStringLiteral("a\\b.vb"));
+    EXPECT_EQ(entries[1].gameCodes, QStringList{QStringLiteral("VABJ")});
+}
+
+TEST(DatFile, ReadsASoftwareList)
+{
+    const QByteArray text = R"DAT(<?xml version="1.0"?>
+<!DOCTYPE softwarelist SYSTEM "softwarelist.dtd">
+<softwarelist name="vboy" description="Nintendo Virtual Boy cartridges">
+	<software name="galactic" supported="no">
+		<description>Galactic Pinball (Japan, USA)</description>
+		<year>1995</year>
+		<publisher>Nintendo</publisher>
+		<info name="serial" value="VUE-VGPJ-JPN, VUE-VGPJ-USA"/>
+		<info name="alt_title" value="ギャラクティック・ピンボール"/>
+		<part name="cart" interface="vboy_cart">
+			<dataarea name="rom" size="0x100000" width="32">
+				<rom name="vue-vgpj-0.u1" size="0x100000" crc="C9710A36" sha1="93a25abf4f86e71a49c1c3a470140bb40cb693d6" />
+			</dataarea>
+			<dataarea name="sram" size="0x2000" width="8"><rom name="not a rom" size="8192"/></dataarea>
+		</part>
+	</software>
+	<software name="homebrew">
+		<description>Homebrew</description>
+		<info name="serial" value="VUE ANON"/>
+		<part name="cart"><dataarea name="rom" size="524288"><rom name="hb.bin" crc="00000001"/></dataarea></part>
+	</software>
+</softwarelist>
+)DAT";
+    QString error;
+    const std::optional<DatFile> dat = DatFile::parse(text, &error);
+    ASSERT_TRUE(dat) << error.toStdString();
+    EXPECT_EQ(dat->format(), DatFile::Format::SoftwareList);
+    EXPECT_EQ(dat->name(), QStringLiteral("Nintendo Virtual Boy cartridges"));
+    const QList<DatFile::Entry> &entries = dat->entries();
+    ASSERT_EQ(entries.size(), 2); // the sram area holds no image
+    EXPECT_EQ(entries[0].game, QStringLiteral("galactic"));
+    EXPECT_EQ(entries[0].rom, QStringLiteral("vue-vgpj-0.u1"));
+    EXPECT_EQ(entries[0].description, QStringLiteral("Galactic Pinball (Japan, USA)"));
+    EXPECT_EQ(entries[0].size, 0x100000);
+    EXPECT_EQ(entries[0].crc32, QByteArray("c9710a36"));
+    EXPECT_EQ(entries[0].sha1, QByteArray("93a25abf4f86e71a49c1c3a470140bb40cb693d6"));
+    EXPECT_EQ(entries[0].year, QStringLiteral("1995"));
+    EXPECT_EQ(entries[0].publisher, QStringLiteral("Nintendo"));
+    EXPECT_EQ(entries[0].serials, (QStringList{QStringLiteral("VUE-VGPJ-JPN"), QStringLiteral("VUE-VGPJ-USA")}));
+    EXPECT_EQ(entries[0].gameCodes, QStringList{QStringLiteral("VGPJ")});
+    EXPECT_EQ(entries[0].altTitle, QStringLiteral("ギャラクティック・ピンボール"));
+    // A ROM without a size fills its decimal-sized data area; a serial not in
+    // MAME's form names no game code.
+    EXPECT_EQ(entries[1].size, 524288);
+    EXPECT_EQ(entries[1].serials, QStringList{QStringLiteral("VUE ANON")});
+    EXPECT_TRUE(entries[1].gameCodes.isEmpty());
+}
+
+TEST(DatFile, ReadsMamesVirtualBoyListWhole)
+{
+    QString error;
+    const std::optional<DatFile> dat = DatFile::read(QStringLiteral(TAMARO_TEST_DATA "/vboy.xml"), &error);
+    ASSERT_TRUE(dat) << error.toStdString();
+    EXPECT_EQ(dat->format(), DatFile::Format::SoftwareList);
+    ASSERT_EQ(dat->entries().size(), 32);
+    const auto find = [&dat](const char *game) -> const DatFile::Entry * {
+        for (const DatFile::Entry &entry : dat->entries()) {
+            if (entry.game == QLatin1String(game))
+                return &entry;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char *game;
+        const char *serial;
+        const char *code;
+        const char *altTitle;
+        qint64 size;
+        const char *crc;
+    } known[] = {
+        {"galactic", "VUE-VGPJ-JPN", "VGPJ", "ギャラクティック・ピンボール", 0x100000, "c9710a36"},
+        {"3dtetris", "VUE-VPBE-USA", "VPBE", "", 0x100000, "bb71b522"},
+        {"vgolf", "VUE-VVGJ-JPN", "VVGJ", "T&Eヴァーチャルゴルフ", 0x200000, "6ba07915"},
+        {"ssquash", "VUE-VSSJ-JPN", "VSSJ", "スペーススカッシュ", 524288, "60895693"},
+        {"wariolnd", "VUE-VWCJ-JPN", "VWCJ", "バーチャルボーイ ワリオランド アワゾンの秘宝", 0x200000, "133e9372"},
+    };
+    for (const auto &k : known) {
+        const DatFile::Entry *entry = find(k.game);
+        ASSERT_NE(entry, nullptr) << k.game;
+        EXPECT_EQ(entry->serials.value(0), QString::fromUtf8(k.serial)) << k.game;
+        EXPECT_EQ(entry->gameCodes, QStringList{QString::fromUtf8(k.code)}) << k.game;
+        EXPECT_EQ(entry->altTitle, QString::fromUtf8(k.altTitle)) << k.game;
+        EXPECT_EQ(entry->size, k.size) << k.game;
+        EXPECT_EQ(entry->crc32, QByteArray(k.crc)) << k.game;
+        EXPECT_EQ(entry->sha1.size(), 40) << k.game;
+    }
+    EXPECT_EQ(find("galactic")->year, QStringLiteral("1995"));
+    EXPECT_EQ(find("galactic")->publisher, QStringLiteral("Nintendo"));
+    EXPECT_TRUE(find("hyperfgt")->gameCodes.isEmpty()); // "VUE ANON"
+}
+
 struct BadDat
 {
     const char *name;
@@ -119,9 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DatFileBadInput,
     testing::Values(
         BadDat{"empty", "", "", 1}, BadDat{"notXml", "PK\x03\x04 not a DAT at all", "", 1},
-        BadDat{"truncated", Sample.left(Sample.indexOf("<machine")), "", 13},
+        BadDat{"truncated", Sample.left(Sample.indexOf("<machine")), "", 15},
         BadDat{"otherRoot", "<?xml version=\"1.0\"?>\n<html><body/></html>",
-               "the root element is \"html\", not \"datafile\"", 2},
+               "the root element is \"html\", not \"datafile\" or \"softwarelist\"", 2},
         BadDat{"twoRoots", "<datafile/><datafile/>", "", 1},
         BadDat{"negativeSize", "<datafile><game><rom size=\"-1\"/></game></datafile>",
                "the size \"-1\" is not a number of bytes", 1},
@@ -154,7 +305,43 @@ INSTANTIATE_TEST_SUITE_P(
                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
                "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
                "<datafile><game name=\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"/></datafile>",
-               "", 1}),
+               "the DTD declares entities, which are never expanded", 1},
+        BadDat{"undeclaredEntity", "<datafile><game name=\"&x;\"/></datafile>", "", 1},
+        // clrmamepro text
+        BadDat{"cmpOnlySpace", " \n\n", "the file holds no clrmamepro block", 3},
+        BadDat{"cmpWordWithoutBlock", "clrmamepro ( name x )\ngame name", "\"game\" does not start a block", 2},
+        BadDat{"cmpStrayClose", ")", "\")\" does not start a block", 1},
+        BadDat{"cmpUnclosed", "game (\n name \"a\"\n rom ( name b size 1 )\n", "the block opened on line 1 does not end", 4},
+        BadDat{"cmpOpenString", "game (\n name \"a )\n)", "a quoted string does not end on its line", 2},
+        BadDat{"cmpNamelessBlock", "game ( ( name a ) )", "a block has no name", 1},
+        BadDat{"cmpBadSize", "game (\n rom ( size 0x10 )\n)", "the size \"0x10\" is not a number of bytes", 2},
+        BadDat{"cmpBadCrc", "game ( rom ( crc \"12 45678\" ) )", "the crc \"12 45678\" is not 8 hex digits", 1},
+        BadDat{"cmpNotUtf8", "game (\n name \"\xff\xfe\" )", "the text is not UTF-8", 2},
+        BadDat{"cmpHugeName", "game ( name \"" + Huge + "\" )", "a value is longer than 4096 characters", 1},
+        BadDat{"cmpHugeWord", "game ( name " + Huge + " )", "a value is longer than 4096 characters", 1},
+        BadDat{"cmpDeep", "game ( " + QByteArray("a ( ").repeated(100000), "blocks are nested more than 64 deep", 1},
+        // MAME software lists
+        BadDat{"listHexSize",
+               "<softwarelist>\n<software name=\"a\"><part><dataarea name=\"rom\" size=\"0xZZ\"/></part></software>"
+               "</softwarelist>",
+               "the size \"0xZZ\" is not a number of bytes", 2},
+        BadDat{"listShortSha1",
+               "<softwarelist><software name=\"a\"><part><dataarea name=\"rom\">\n<rom name=\"r\" sha1=\"abc\"/>"
+               "</dataarea></part></software></softwarelist>",
+               "the sha1 \"abc\" is not 40 hex digits", 2},
+        BadDat{"listHugeDescription",
+               "<softwarelist><software name=\"a\"><description>" + Huge + "</description></software></softwarelist>",
+               "the description is longer than 4096 characters", 1},
+        BadDat{"listHugeAltTitle",
+               "<softwarelist><software name=\"a\"><info name=\"alt_title\" value=\"" + Huge
+                   + "\"/></software></softwarelist>",
+               "the alternative title is longer than 4096 characters", 1},
+        BadDat{"listDeep", "<softwarelist>" + QByteArray("<a>").repeated(100000), "elements are nested more than 64 deep",
+               1},
+        BadDat{"listEntities", "<!DOCTYPE softwarelist [<!ENTITY a \"b\">]>\n<softwarelist/>",
+               "the DTD declares entities", 1},
+        BadDat{"listTruncated", "<softwarelist>\n<software name=\"a\">\n<description>A", "", 3},
+        BadDat{"listNotUtf8", "<softwarelist>\n<software name=\"\xff\"/></softwarelist>", "", 2}),
     [](const testing::TestParamInfo<BadDat> &info) { return std::string(info.param.name); });
 
 TEST(DatFile, ReadsFromAFileAndFromAnyDevice)

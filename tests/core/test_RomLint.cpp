@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"zeroPadded", {{11, QByteArray(9, '\0')}}, {QStringLiteral("title-zero-padded")}},
         LintCase{"allZeroTitle", {{0, QByteArray(20, '\0')}}, {QStringLiteral("title-zero-padded")}},
         LintCase{"zeroThenSpaces", {{15, QByteArray("\0\0   ", 5)}}, {QStringLiteral("title-zero-padded")}},
-        LintCase{"fourthReservedByte", {{23, "\x01"}}, {}},
+        LintCase{"firstReservedByte", {{20, "\x01"}}, {QStringLiteral("library-refuses")}},
+        LintCase{"fourthReservedByte", {{23, "\x01"}}, {QStringLiteral("library-refuses")}},
         LintCase{"fifthReservedByte", {{24, "\x01"}}, {QStringLiteral("reserved-nonzero")}},
         LintCase{"unknownMaker", {{25, "ZZ"}}, {QStringLiteral("unknown-maker")}},
         LintCase{"lowerCaseMaker", {{25, "vb"}}, {QStringLiteral("unknown-maker")}},
@@ -115,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         LintCase{"resetVectorZero", {{-16, QByteArray(16, '\0')}}, {QStringLiteral("reset-vector-erased")}},
         LintCase{"resetVectorOneByteSet", {{-16, QByteArray(15, '\xFF')}}, {}},
         LintCase{"everything",
-                 {{0, "\x01"}, {10, QByteArray(10, '\0')}, {24, "\x80"}, {25, "??"}, {27, "ABCD"},
+                 {{0, "\x01"}, {10, QByteArray(10, '\0')}, {21, "\xFF"}, {24, "\x80"}, {25, "??"}, {27, "ABCD"},
                   {-16, QByteArray(16, '\xFF')}},
                  {QStringLiteral("size-not-power-of-two"), QStringLiteral("title-unprintable"),
-                  QStringLiteral("title-zero-padded"), QStringLiteral("reserved-nonzero"),
+                  QStringLiteral("title-zero-padded"), QStringLiteral("library-refuses"), QStringLiteral("reserved-nonzero"),
                   QStringLiteral("unknown-maker"), QStringLiteral("rom-id-format"),
                   QStringLiteral("reset-vector-erased")},
                  3000}),
@@ -128,12 +129,14 @@ TEST(RomLint, MessagesNameTheBytes)
 {
     QByteArray image = cleanImage();
     image.replace(1024 - 544 + 2, 1, "\x1B");
-    image.replace(1024 - 544 + 24, 3, "\x05\x00\x01", 3);
+    image.replace(1024 - 544 + 21, 6, "\x00\x7F\x00\x05\x00\x01", 6);
     const QList<LintWarning> warnings = RomLint::check(image);
-    ASSERT_EQ(warnings.size(), 3);
+    ASSERT_EQ(warnings.size(), 4);
     EXPECT_EQ(warnings[0].message, QStringLiteral("title byte 3 is 0x1B, neither printable ASCII nor half-width katakana"));
-    EXPECT_EQ(warnings[1].message, QStringLiteral("the fifth reserved byte (header offset 24) is 0x05, not zero"));
-    EXPECT_EQ(warnings[2].message, QStringLiteral("the maker code 0x00 0x01 is not in the manufacturer table"));
+    EXPECT_EQ(warnings[1].message, QStringLiteral("the reserved bytes at header offsets 20 to 23 are 0x00 0x00 0x7F 0x00, "
+                                                  "not all zero: the library refuses to load the image (emulators load it)"));
+    EXPECT_EQ(warnings[2].message, QStringLiteral("the fifth reserved byte (header offset 24) is 0x05, not zero"));
+    EXPECT_EQ(warnings[3].message, QStringLiteral("the maker code 0x00 0x01 is not in the manufacturer table"));
 }
 
 TEST(RomLint, ShortImagesGetOnlyTheChecksThatFit)
@@ -226,12 +229,11 @@ TEST(RomLint, CommercialCodeOnTheGamesOwnDumpIsClean)
     EXPECT_EQ(lintNames(dump), QStringList{QStringLiteral("commercial-id")});
 }
 
-// The table against MAME's software list, when a copy of it is in the tree.
+// The table against the copy of MAME's software list in the tree.
 TEST(CommercialReleases, TableMatchesTheSoftwareList)
 {
-    QFile file(QStringLiteral(TAMARO_TEST_DATA_DIR "/vboy.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no copy of the software list in tests/data";
+    QFile file(QStringLiteral(TAMARO_TEST_DATA "/vboy.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
     // Code -> "size crc" of every entry with a serial, as the table's comment says.
     QHash<QString, QString> listed;
     QXmlStreamReader xml(&file);

@@ -1,0 +1,28 @@
+// tamaro verify: checks each image against DAT files and tells which entries
+// of the DATs are present and which are missing.
+#ifndef VERIFYCOMMAND_H
+#define VERIFYCOMMAND_H
+
+#include "Command.h"
+
+#include "DatSet.h"
+
+class VerifyCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("verify"); }
+    QString summary() const override;
+    QString details() const override;
+    void addOptions(QCommandLineParser &parser) override;
+    bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error) override;
+    int run(const QStringList &files, CommandContext &context) override;
+
+private:
+    bool m_json = false;
+    QString m_fixDatPath;
+    // The DAT found where MAME's list is installed, when no --dat was given.
+    QString m_defaultDat;
+    DatSet m_dats;
+};
+
+#endif

@@ -1,0 +1,198 @@
+#include "ArchiveReader.h"
+
+#include "RomImage.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+constexpr size_t BlockSize = 64 * 1024;
+
+bool endsWithNoCase(QByteArrayView name, QByteArrayView suffix)
+{
+    return name.size() >= suffix.size()
+        && name.last(suffix.size()).toByteArray().toLower() == suffix.toByteArray();
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("the member is larger than %1 bytes (16 MiB), the largest image; not read further")
+        .arg(RomImage::ReadCapacity);
+}
+
+} // namespace
+
+std::optional<ArchiveReader::Kind> ArchiveReader::kindOf(QByteArrayView fileName)
+{
+    if (endsWithNoCase(fileName, ".zip") || endsWithNoCase(fileName, ".7z"))
+        return Kind::Zip;
+    if (endsWithNoCase(fileName, ".gz"))
+        return Kind::Gzip;
+    return std::nullopt;
+}
+
+bool ArchiveReader::isNestedArchive(QByteArrayView memberName)
+{
+    return kindOf(memberName) || endsWithNoCase(memberName, ".tar");
+}
+
+ArchiveReader::ArchiveReader() = default;
+
+ArchiveReader::~ArchiveReader()
+{
+    if (m_archive)
+        archive_read_free(m_archive);
+}
+
+bool ArchiveReader::start(Kind kind, QString *problem)
+{
+    if (m_archive)
+        archive_read_free(m_archive);
+    m_kind = kind;
+    m_ended = false;
+    m_given = 0;
+    m_archive = archive_read_new();
+    if (!m_archive) {
+        *problem = QStringLiteral("no memory to open the archive");
+        return false;
+    }
+    if (kind == Kind::Gzip) {
+        archive_read_support_filter_gzip(m_archive);
+        archive_read_support_format_raw(m_archive);
+    } else {
+        archive_read_support_format_zip(m_archive);
+        archive_read_support_format_7zip(m_archive);
+    }
+    return true;
+}
+
+bool ArchiveReader::finishOpen(int result, QString *problem)
+{
+    if (result != ARCHIVE_OK) {
+        *problem = QStringLiteral("not a readable archive: ") + errorText();
+        m_ended = true;
+        return false;
+    }
+    // The raw format takes any bytes: only a gzip stream is a .gz archive.
+    if (m_kind == Kind::Gzip && archive_filter_code(m_archive, 0) != ARCHIVE_FILTER_GZIP) {
+        *problem = QStringLiteral("not a gzip file");
+        m_ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveReader::openFile(const QByteArray &path, Kind kind, QString *problem)
+{
+    if (!start(kind, problem))
+        return false;
+    const qsizetype slash = path.lastIndexOf('/');
+    m_gzipName = path.mid(slash + 1);
+    m_gzipName.chop(3); // ".gz"
+    return finishOpen(archive_read_open_filename(m_archive, path.constData(), BlockSize), problem);
+}
+
+bool ArchiveReader::openMemory(QByteArrayView data, Kind kind, const QByteArray &gzipName, QString *problem)
+{
+    if (!start(kind, problem))
+        return false;
+    m_gzipName = gzipName;
+    return finishOpen(archive_read_open_memory(m_archive, data.data(), size_t(data.size())), problem);
+}
+
+QString ArchiveReader::errorText() const
+{
+    const char *text = archive_error_string(m_archive);
+    QString line = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+std::optional<ArchiveReader::Member> ArchiveReader::next()
+{
+    while (m_archive && !m_ended) {
+        archive_entry *entry = nullptr;
+        const int result = archive_read_next_header(m_archive, &entry);
+        if (result == ARCHIVE_EOF) {
+            m_ended = true;
+            return std::nullopt;
+        }
+        if (result < ARCHIVE_WARN) {
+            // Nothing after a header that cannot be read can be trusted.
+            m_ended = true;
+            ++m_given;
+            return Member{{}, {}, QStringLiteral("damaged or truncated archive: ") + errorText(),
+                          QStringLiteral("ArchiveDamaged")};
+        }
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+
+        Member member;
+        if (m_kind == Kind::Gzip) {
+            member.name = m_gzipName;
+        } else {
+            const char *name = archive_entry_pathname(entry);
+            if (!name)
+                name = archive_entry_pathname_utf8(entry);
+            member.name = name ? QByteArray(name) : QByteArray("member ") + QByteArray::number(m_given + 1);
+        }
+        ++m_given;
+        if (isNestedArchive(member.name)) {
+            member.problem = QStringLiteral("an archive inside an archive is not opened");
+            member.status = QStringLiteral("NestedArchive");
+        } else if (archive_entry_is_encrypted(entry)) {
+            member.problem = QStringLiteral("the member is encrypted; encrypted archives are not read");
+            member.status = QStringLiteral("ArchiveEncrypted");
+        } else if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > RomImage::ReadCapacity) {
+            member.problem = tooLarge();
+            member.status = QStringLiteral("MemberTooLarge");
+        } else {
+            readData(member);
+        }
+        // 7-Zip packs members into solid blocks: passing over the rest of a
+        // refused member would inflate it all the same.
+        if (member.status == QStringLiteral("MemberTooLarge") && archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP) {
+            member.problem += QStringLiteral("; the rest of the 7-Zip archive is not read");
+            m_ended = true;
+        }
+        return member;
+    }
+    return std::nullopt;
+}
+
+void ArchiveReader::readData(Member &member)
+{
+    QByteArray &bytes = member.bytes;
+    qsizetype length = 0;
+    // One byte past the largest image tells a member that is too large.
+    constexpr qsizetype Limit = qsizetype(RomImage::ReadCapacity) + 1;
+    for (;;) {
+        if (bytes.size() < length + qsizetype(BlockSize))
+            bytes.resize(std::min(Limit, std::max(length + qsizetype(BlockSize), bytes.size() * 2)));
+        const qsizetype room = std::min(bytes.size() - length, qsizetype(BlockSize));
+        if (room == 0) {
+            bytes.clear();
+            member.problem = tooLarge();
+            member.status = QStringLiteral("MemberTooLarge");
+            return;
+        }
+        const la_ssize_t got = archive_read_data(m_archive, bytes.data() + length, size_t(room));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            bytes.clear();
+            if (got == ARCHIVE_FATAL)
+                m_ended = true;
+            const bool encrypted = archive_read_has_encrypted_entries(m_archive) > 0;
+            member.problem = (encrypted ? QStringLiteral("the member is encrypted; encrypted archives are not read: ")
+                                        : QStringLiteral("damaged or truncated archive: "))
+                             + errorText();
+            member.status = encrypted ? QStringLiteral("ArchiveEncrypted") : QStringLiteral("ArchiveDamaged");
+            return;
+        }
+        length += got;
+    }
+    bytes.truncate(length);
+    bytes.squeeze();
+}

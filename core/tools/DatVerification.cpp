@@ -1,0 +1,27 @@
+#include "DatVerification.h"
+
+DatVerification::Result DatVerification::check(QByteArrayView image, QStringView fileName)
+{
+    Result result;
+    result.match = m_set.match(image);
+    if (result.match) {
+        m_present.insert(result.match->entry);
+        result.status = result.match->serial == DatMatch::Serial::Differs ? Status::SerialMismatch : Status::Ok;
+        return result;
+    }
+    result.claimed = m_set.findByName(fileName);
+    result.status = result.claimed ? Status::BadDump : Status::Unknown;
+    return result;
+}
+
+QList<const DatFile::Entry *> DatVerification::missing() const
+{
+    QList<const DatFile::Entry *> entries;
+    for (qsizetype d = 0; d < m_set.size(); ++d) {
+        for (const DatFile::Entry &entry : m_set.dat(d).entries()) {
+            if (!m_present.contains(&entry))
+                entries.append(&entry);
+        }
+    }
+    return entries;
+}

@@ -1,0 +1,26 @@
+// A fixdat: a Logiqx XML DAT of the entries a collection lacks, for the tools
+// that fetch or build what is missing.
+#ifndef FIXDAT_H
+#define FIXDAT_H
+
+#include "DatFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class FixDat
+{
+public:
+    // The DAT text: a <header> named name, then one <game> per game of the
+    // entries (in their order, the ROMs of one game together) with its
+    // description, year, manufacturer and <rom> elements with every size,
+    // digest and serial the entries have.
+    static QByteArray text(const QString &name, const QList<const DatFile::Entry *> &entries);
+    // Writes text() to path through a temporary file beside it, renamed over
+    // path once complete. On failure returns false with *error set to one line.
+    static bool write(const QString &path, const QString &name, const QList<const DatFile::Entry *> &entries,
+                      QString *error);
+};
+
+#endif

@@ -1,0 +1,76 @@
+#include "FolderWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+} // namespace
+
+FolderWalk::FolderWalk(const QByteArray &path)
+    : m_start(path)
+{
+}
+
+QString FolderWalk::enter(const QByteArray &folder)
+{
+    DIR *dir = opendir(folder.constData());
+    if (!dir)
+        return QStringLiteral("cannot list the folder: ") + QString::fromLocal8Bit(std::strerror(errno));
+    Level level{folder, {}, 0};
+    errno = 0;
+    while (const dirent *entry = readdir(dir)) {
+        // Hidden entries, and "." and "..", are not part of the collection.
+        if (entry->d_name[0] != '.')
+            level.names.append(QByteArray(entry->d_name));
+        errno = 0;
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0)
+        return QStringLiteral("cannot list the folder: ") + QString::fromLocal8Bit(std::strerror(error));
+    std::sort(level.names.begin(), level.names.end());
+    m_stack.push_back(std::move(level));
+    return {};
+}
+
+std::optional<FolderWalk::Entry> FolderWalk::next()
+{
+    if (!m_started) {
+        m_started = true;
+        const QString problem = enter(m_start);
+        if (!problem.isEmpty())
+            return Entry{m_start, problem};
+    }
+    while (!m_stack.empty()) {
+        Level &level = m_stack.back();
+        if (level.at == level.names.size()) {
+            m_stack.pop_back();
+            continue;
+        }
+        const QByteArray path = joined(level.folder, level.names[level.at++]);
+        struct stat link;
+        if (lstat(path.constData(), &link) != 0)
+            return Entry{path, {}}; // gone since the listing: reading it says so
+        if (S_ISDIR(link.st_mode)) {
+            const QString problem = enter(path);
+            if (!problem.isEmpty())
+                return Entry{path, problem};
+            continue;
+        }
+        struct stat target;
+        if (S_ISLNK(link.st_mode) && stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+            continue; // a link to a folder is not followed
+        return Entry{path, {}};
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,117 @@
+// The images named on a command line, one at a time, for the commands that
+// only read them: loose files, the files under folders and the members of
+// archives.
+//
+// A path is taken as
+// - a folder: every file under it (FolderWalk: sorted, hidden entries and
+//   links to folders skipped), each taken as a file named on its own;
+// - an archive, a regular file whose name ends in .zip, .7z or .gz (any
+//   case): each of its members (ArchiveReader), named "ARCHIVE#MEMBER";
+// - "ARCHIVE#MEMBER", when no file has that path but ARCHIVE (the part before
+//   one of its "#") is an archive: that member alone. A "#" in a real file's
+//   name is never split, since a path that exists is read as it is;
+// - "-": the image on standard input;
+// - any other file: one image.
+// Images are read by the core, not the library: up to RomImage::ReadCapacity
+// bytes (16 MiB), whatever their header holds. Paths are bytes in the file
+// system's encoding, so names that are not UTF-8 are reached as given; only
+// one image is held at a time.
+#ifndef IMAGESOURCE_H
+#define IMAGESOURCE_H
+
+#include "Tamaro.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class ArchiveReader;
+class FolderWalk;
+
+class ImageSource
+{
+public:
+    struct Item
+    {
+        // The image's name as bytes: its path, or "ARCHIVE#MEMBER". For a
+        // problem of a whole archive or folder, that archive's or folder's path.
+        QByteArray fileName;
+        // fileName decoded for showing (bytes that are not UTF-8 become U+FFFD).
+        QString name;
+        // For a member: the archive's path and the member's name as stored.
+        QByteArray archive;
+        QByteArray member;
+        // The image, when ok().
+        QByteArray bytes;
+        // LoadOk, or what reading failed with, in the library's terms:
+        // LoadOpenFailed, LoadEmpty, LoadTooSmall or LoadReadFailed (never
+        // LoadBadReserved: such images are read).
+        TamaroLoadStatus status = LoadOk;
+        // For a loose file that failed: errno of the failed call, or 0.
+        int error = 0;
+        // Empty when status alone tells a loose file's failure; else one line
+        // for a failure the library's statuses do not name (an archive, a
+        // member, a folder, a file larger than 16 MiB) and its stable name:
+        // "ArchiveDamaged", "ArchiveEncrypted", "ArchiveEmpty", "NotAnArchive",
+        // "NestedArchive", "MemberTooLarge", "MemberMissing", "FolderUnreadable",
+        // "TooLarge" or the name of status ("LoadEmpty", "LoadTooSmall").
+        QString problem;
+        QString problemStatus;
+
+        bool ok() const { return status == LoadOk; }
+        bool inArchive() const { return !archive.isEmpty(); }
+    };
+
+    explicit ImageSource(const QByteArrayList &paths);
+    ~ImageSource();
+    ImageSource(const ImageSource &) = delete;
+    ImageSource &operator=(const ImageSource &) = delete;
+
+    // A path given as text, as the file system takes it: the one place a
+    // command-line name becomes bytes for the file system.
+    static QByteArray localPath(const QString &path);
+    static QByteArrayList localPaths(const QStringList &paths);
+
+    // The next image (or problem), or nothing at the end.
+    std::optional<Item> next();
+    // The index of the path given that the last item came from.
+    qsizetype pathIndex() const { return m_next - 1; }
+    // Whether path stands for one image only: not a folder, not a whole archive.
+    static bool namesOneImage(const QByteArray &path);
+
+    // One loose file read as an image, by the rules above.
+    static Item readFile(const QByteArray &path);
+    // "-": the image on standard input, up to RomImage::ReadCapacity bytes.
+    static Item readStandardInput();
+    // Whether path is "ARCHIVE#MEMBER" as described above; sets *archive and
+    // *member when it is.
+    static bool splitMember(const QByteArray &path, QByteArray *archive, QByteArray *member);
+    // Why the commands that write an image cannot write the one at path, or
+    // empty: an archive or a member of one ("nothing is written into an
+    // archive"), or an image larger than the library saves ("the image is
+    // 16 MiB; the largest image the library saves is 4 MiB").
+    static QString refusalToWrite(const QByteArray &path);
+    // A byte count in the largest unit that divides it: "16 MiB", "513 KiB", "1000 bytes".
+    static QString sizeText(qint64 bytes);
+
+private:
+    // Starts reading the archive at path (only member, when not empty);
+    // returns the item for an archive that cannot be opened.
+    std::optional<Item> openArchive(const QByteArray &path, const QByteArray &member);
+    std::optional<Item> nextMember();
+    // An item for a path that the walk or the command line gives.
+    std::optional<Item> take(const QByteArray &path);
+
+    QByteArrayList m_paths;
+    qsizetype m_next = 0;
+    std::unique_ptr<FolderWalk> m_walk;
+    std::unique_ptr<ArchiveReader> m_archive;
+    QByteArray m_archivePath;
+    QByteArray m_wantedMember;
+};
+
+#endif

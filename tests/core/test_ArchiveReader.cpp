@@ -1,0 +1,202 @@
+#include "ArchiveReader.h"
+#include "ArchiveTestSupport.h"
+#include "RomImage.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct Read
+{
+    bool opened = false;
+    QString openProblem;
+    QList<ArchiveReader::Member> members;
+};
+
+Read readAll(const QByteArray &data, ArchiveReader::Kind kind, const QByteArray &gzipName = "game.vb")
+{
+    Read read;
+    ArchiveReader reader;
+    read.opened = reader.openMemory(data, kind, gzipName, &read.openProblem);
+    while (std::optional<ArchiveReader::Member> member = reader.next())
+        read.members.append(*member);
+    return read;
+}
+
+// Every problem is one line.
+void expectOneLine(const Read &read)
+{
+    EXPECT_FALSE(read.openProblem.contains(u'\n'));
+    for (const ArchiveReader::Member &member : read.members)
+        EXPECT_FALSE(member.problem.contains(u'\n')) << member.problem.toStdString();
+}
+
+} // namespace
+
+// Both formats give each regular member as stored: names as bytes (a line
+// break, bytes that are not UTF-8, a folder part), contents whole.
+TEST(ArchiveReader, GivesEveryMemberOfZipAnd7zWithItsNameAsStored)
+{
+    const QList<TestMember> members{
+        {"a.vb", makeTestImage(1024, "A")},
+        {"dir/b.vb", makeTestImage(2048, "B")},
+        {"new\nline.vb", makeTestImage(1024, "C")},
+        {"\xFF\xFE.vb", makeTestImage(1024, "D")},
+        {"readme.txt", "not an image"},
+    };
+    for (const TestArchive kind : {TestArchive::Zip, TestArchive::SevenZip}) {
+        QList<TestMember> stored = members;
+        if (kind == TestArchive::SevenZip)
+            stored.removeAt(3); // 7-Zip keeps names in UTF-16: bytes that are not UTF-8 have no form there
+        const QByteArray archive = makeArchive(kind, stored);
+        ASSERT_FALSE(archive.isEmpty());
+        const Read read = readAll(archive, ArchiveReader::Kind::Zip);
+        ASSERT_TRUE(read.opened) << read.openProblem.toStdString();
+        ASSERT_EQ(read.members.size(), stored.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(read.members[i].name, stored[i].name);
+            EXPECT_EQ(read.members[i].bytes, stored[i].bytes);
+            EXPECT_TRUE(read.members[i].problem.isEmpty()) << read.members[i].problem.toStdString();
+        }
+    }
+}
+
+TEST(ArchiveReader, AGzipFileIsOneMemberNamedAfterIt)
+{
+    const QByteArray image = makeTestImage(4096, "GZ");
+    const Read read = readAll(makeArchive(TestArchive::Gzip, {{"x", image}}), ArchiveReader::Kind::Gzip, "game.vb");
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(read.members.size(), 1);
+    EXPECT_EQ(read.members[0].name, QByteArray("game.vb"));
+    EXPECT_EQ(read.members[0].bytes, image);
+
+    // A .gz that is no gzip stream is not read as plain bytes.
+    const Read plain = readAll(image, ArchiveReader::Kind::Gzip);
+    EXPECT_FALSE(plain.opened);
+    EXPECT_EQ(plain.openProblem, QStringLiteral("not a gzip file"));
+}
+
+// Members are inflated up to the largest image and no further, however small
+// the archive; in a ZIP, what is refused leaves the members after it readable.
+TEST(ArchiveReader, RefusesMembersLargerThanTheLargestImageAndNestedArchives)
+{
+    const QByteArray largest = makeTestImage(RomImage::ReadCapacity, "LARGEST", '\0');
+    const QList<TestMember> members{
+        {"bomb.vb", QByteArray(RomImage::ReadCapacity + 1, '\0')},
+        {"inner.zip", makeArchive(TestArchive::Zip, {{"a.vb", makeTestImage(1024, "A")}})},
+        {"largest.vb", largest},
+        {"after.vb", makeTestImage(1024, "AFTER")},
+    };
+    for (const TestArchive kind : {TestArchive::Zip, TestArchive::SevenZip}) {
+        const QByteArray archive = makeArchive(kind, members);
+        ASSERT_LT(archive.size(), 1 << 20); // the bomb: a few kilobytes inflating past 16 MiB
+        const Read read = readAll(archive, ArchiveReader::Kind::Zip);
+        expectOneLine(read);
+        ASSERT_FALSE(read.members.isEmpty());
+        EXPECT_EQ(read.members[0].status, QStringLiteral("MemberTooLarge"));
+        EXPECT_TRUE(read.members[0].bytes.isEmpty());
+        if (kind == TestArchive::SevenZip) {
+            // Passing over the bomb would inflate it: the archive ends there.
+            EXPECT_EQ(read.members.size(), 1);
+            EXPECT_TRUE(read.members[0].problem.endsWith(QStringLiteral("; the rest of the 7-Zip archive is not read")));
+            continue;
+        }
+        ASSERT_EQ(read.members.size(), 4);
+        EXPECT_EQ(read.members[1].status, QStringLiteral("NestedArchive"));
+        EXPECT_TRUE(read.members[1].bytes.isEmpty());
+        EXPECT_EQ(read.members[2].bytes, largest);
+        EXPECT_EQ(read.members[3].bytes, members[3].bytes);
+    }
+
+    // A gzip bomb: the bytes are counted as they come, the stream has no header to trust.
+    const Read gzip = readAll(makeArchive(TestArchive::Gzip, {{"x", QByteArray(RomImage::ReadCapacity + 4096, '\0')}}),
+                              ArchiveReader::Kind::Gzip);
+    ASSERT_EQ(gzip.members.size(), 1);
+    EXPECT_EQ(gzip.members[0].status, QStringLiteral("MemberTooLarge"));
+}
+
+// A ZIP whose headers claim a small member that inflates past the limit.
+TEST(ArchiveReader, CountsTheBytesAndNeverTrustsTheHeadersSize)
+{
+    QByteArray archive = makeArchive(TestArchive::Zip, {{"liar.vb", QByteArray(RomImage::ReadCapacity + 1024, '\0')}});
+    ASSERT_FALSE(archive.isEmpty());
+    // The size fields: local header offset 22, central directory entry offset 24.
+    const auto patch = [&archive](qsizetype at) { archive.replace(at, 4, QByteArray("\x00\x04\x00\x00", 4)); };
+    ASSERT_TRUE(archive.startsWith("PK\x03\x04"));
+    patch(22);
+    const qsizetype central = archive.indexOf("PK\x01\x02");
+    ASSERT_GT(central, 0);
+    patch(central + 24);
+    const Read read = readAll(archive, ArchiveReader::Kind::Zip);
+    expectOneLine(read);
+    ASSERT_EQ(read.members.size(), 1);
+    // Either refused as too large, or given only as far as its header claims:
+    // never more than the largest image in memory.
+    EXPECT_LE(read.members[0].bytes.size(), RomImage::ReadCapacity);
+    EXPECT_FALSE(read.members[0].problem.isEmpty() && read.members[0].bytes.size() != 1024);
+}
+
+TEST(ArchiveReader, DamagedTruncatedAndEncryptedArchivesGiveOneLine)
+{
+    const QByteArray image = makeTestImage(65536, "GAME", '\x33');
+    // Data that does not compress, so the cut falls inside the member's data.
+    QByteArray noise(65536, '\0');
+    std::mt19937 random(17);
+    for (char &byte : noise)
+        byte = char(random());
+    const QByteArray zip = makeArchive(TestArchive::Zip, {{"a.vb", image}, {"b.vb", noise}});
+
+    const Read truncated = readAll(zip.left(zip.size() - 20000), ArchiveReader::Kind::Zip);
+    expectOneLine(truncated);
+    ASSERT_TRUE(truncated.opened) << truncated.openProblem.toStdString();
+    ASSERT_FALSE(truncated.members.isEmpty());
+    EXPECT_EQ(truncated.members.first().bytes, image);
+    EXPECT_EQ(truncated.members.last().status, QStringLiteral("ArchiveDamaged"));
+
+    const Read garbage = readAll(QByteArray(4096, 'x'), ArchiveReader::Kind::Zip);
+    EXPECT_FALSE(garbage.opened);
+    expectOneLine(garbage);
+
+    const QByteArray encrypted = makeArchive(TestArchive::EncryptedZip, {{"a.vb", image}, {"b.vb", noise}});
+    if (encrypted.isEmpty())
+        GTEST_SKIP() << "libarchive cannot write an encrypted ZIP here";
+    const Read locked = readAll(encrypted, ArchiveReader::Kind::Zip);
+    expectOneLine(locked);
+    ASSERT_EQ(locked.members.size(), 2);
+    for (const ArchiveReader::Member &member : locked.members) {
+        EXPECT_EQ(member.status, QStringLiteral("ArchiveEncrypted"));
+        EXPECT_TRUE(member.bytes.isEmpty());
+    }
+}
+
+// Thousands of members come one at a time, each whole.
+TEST(ArchiveReader, ThousandsOfMembers)
+{
+    QList<TestMember> members;
+    for (int i = 0; i < 3000; ++i)
+        members.append({QByteArray::number(i).rightJustified(4, '0') + ".vb", makeTestImage(1024, QByteArray::number(i))});
+    const QByteArray archive = makeArchive(TestArchive::Zip, members);
+    ArchiveReader reader;
+    QString problem;
+    ASSERT_TRUE(reader.openMemory(archive, ArchiveReader::Kind::Zip, {}, &problem));
+    int count = 0;
+    while (std::optional<ArchiveReader::Member> member = reader.next()) {
+        ASSERT_LT(count, members.size());
+        EXPECT_EQ(member->name, members[count].name);
+        EXPECT_EQ(member->bytes, members[count].bytes);
+        ++count;
+    }
+    EXPECT_EQ(count, members.size());
+}
+
+TEST(ArchiveReader, ArchivesAreKnownByTheirFileNames)
+{
+    EXPECT_EQ(ArchiveReader::kindOf("set/Game.ZIP"), ArchiveReader::Kind::Zip);
+    EXPECT_EQ(ArchiveReader::kindOf("game.7z"), ArchiveReader::Kind::Zip);
+    EXPECT_EQ(ArchiveReader::kindOf("game.vb.gz"), ArchiveReader::Kind::Gzip);
+    EXPECT_FALSE(ArchiveReader::kindOf("game.vb"));
+    EXPECT_FALSE(ArchiveReader::kindOf("zip"));
+    EXPECT_TRUE(ArchiveReader::isNestedArchive("inner.tar"));
+}
