@@ -6,6 +6,7 @@
 #include "HeaderCharset.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
+#include "HomebrewCodes.h"
 #include "ManufacturerTable.h"
 #include "RomDigests.h"
 #include "RomMirror.h"
@@ -112,8 +113,11 @@ QJsonObject InfoCommand::describe(const QString &path, CommandContext &context) 
     facts.insert(QStringLiteral("title_hex"), hex(title));
     facts.insert(QStringLiteral("title_romaji"), titleToRomajiText(fields.title));
     facts.insert(QStringLiteral("maker"), fields.manufacturerId);
+    const QStringView homebrewMaker = HomebrewCodes::makerName(fields.manufacturerId);
     facts.insert(QStringLiteral("maker_name"),
-                 row < 0 ? QJsonValue() : QJsonValue(ManufacturerTable::rows()[row].name.trimmed().toString()));
+                 row >= 0 ? QJsonValue(ManufacturerTable::rows()[row].name.trimmed().toString())
+                 : homebrewMaker.isEmpty() ? QJsonValue() : QJsonValue(homebrewMaker.toString()));
+    facts.insert(QStringLiteral("maker_homebrew"), row < 0 && !homebrewMaker.isEmpty());
     facts.insert(QStringLiteral("rom_id"), fields.romId);
     facts.insert(QStringLiteral("version"), fields.version);
     facts.insert(QStringLiteral("version_text"), HeaderDocument::versionText(fields.version));
@@ -148,7 +152,9 @@ QString InfoCommand::text(const QString &path, const QJsonObject &facts)
         return QLatin1String(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
     };
     const int offset = field("header_offset").toInt();
-    const QString maker = field("maker_name").isNull() ? QStringLiteral("(unknown)") : field("maker_name").toString();
+    QString maker = field("maker_name").isNull() ? QStringLiteral("(unknown)") : field("maker_name").toString();
+    if (field("maker_homebrew").toBool())
+        maker += QStringLiteral(" (homebrew maker code)");
     const FileName name(path);
     QString text = name.lineStart() + line("file", name.shown())
                    + line("size", field("size_text").toString())

@@ -72,9 +72,9 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
         {{QStringLiteral("set"), rom, QStringLiteral("--version")},
          "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
         {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
-         "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, "
+         "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, size-range, "
          "title-unprintable, title-zero-padded, library-refuses, reserved-nonzero, unknown-maker, rom-id-format, "
-         "reset-vector-erased\n"},
+         "template-id, commercial-id, byte-swapped, reset-vector-erased\n"},
     };
     for (const auto &c : cases) {
         const CliResult result = runTamaro(c.arguments);
@@ -163,6 +163,21 @@ TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
     const CliResult text = runTamaro({QStringLiteral("info"), rom});
     EXPECT_TRUE(text.outText().contains(QStringLiteral("maker: \"ZZ\" (unknown)\n")));
     EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
+}
+
+// A homebrew maker code is named from the core's own small table and marked as
+// such; the manufacturer table's names are not.
+TEST_F(CliCommandsTest, InfoNamesAHomebrewMakerAsSuch)
+{
+    const QString rom = write(QStringLiteral("engine.vb"), makeImage(1024, "MY GAME", "VU", "VMGM"));
+    const QJsonObject info = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom}).json()[0].toObject();
+    EXPECT_EQ(info[u"maker_name"].toString(), QStringLiteral("VUEngine"));
+    EXPECT_TRUE(info[u"maker_homebrew"].toBool());
+    EXPECT_TRUE(runTamaro({QStringLiteral("info"), rom})
+                    .outText()
+                    .contains(QStringLiteral("maker: \"VU\" VUEngine (homebrew maker code)\n")));
+    const QString licensed = write(QStringLiteral("licensed.vb"), makeImage(1024));
+    EXPECT_FALSE(runTamaro({QStringLiteral("info"), QStringLiteral("--json"), licensed}).json()[0][u"maker_homebrew"].toBool());
 }
 
 // Each bad file gets one line naming it and its problem, and an error object in
