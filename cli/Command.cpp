@@ -5,11 +5,14 @@
 #include "HeaderDocument.h"
 #include "ImageSource.h"
 #include "Output.h"
+#include "PipedImage.h"
 #include "RomLibrary.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -119,10 +122,23 @@ bool Command::load(const QString &path, CommandContext &context)
             context.output.addError(path, QStringLiteral("NotWritable"), refusal);
         return false;
     }
+    // Standard input passes through a temporary file, gone once the image is loaded.
+    std::optional<PipedImage> piped;
+    QByteArray source = name.native();
+    if (PipedImage::isStream(path)) {
+        piped.emplace();
+        QFile in;
+        QString problem;
+        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem)) {
+            context.output.problem(path, problem.isEmpty() ? QStringLiteral("standard input could not be read") : problem);
+            return false;
+        }
+        source = QFile::encodeName(piped->filePath());
+    }
     TamaroLoadStatus status;
     int error = 0;
     try {
-        status = context.document.load(name.native());
+        status = context.document.load(source);
         error = errno;
     } catch (const RomLibraryError &failure) {
         const QString text = QString::fromUtf8(failure.what());
@@ -133,7 +149,7 @@ bool Command::load(const QString &path, CommandContext &context)
     }
     if (status == LoadOk)
         return true;
-    const QString reason = FileProblem::loadReason(name.native(), status, error);
+    const QString reason = FileProblem::loadReason(source, status, error);
     context.output.problem(path, reason);
     if (context.output.isJson())
         context.output.addError(path, loadStatusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
@@ -147,18 +163,31 @@ bool Command::save(const QString &path, CommandContext &context)
         context.output.problem(path, FileName::invalidText());
         return false;
     }
+    std::optional<PipedImage> piped;
+    if (PipedImage::isStream(path))
+        piped.emplace();
+    const QByteArray target = piped ? QFile::encodeName(piped->filePath()) : name.native();
     TamaroSaveStatus status;
     int error = 0;
     try {
-        status = context.document.save(name.native());
+        status = context.document.save(target);
         error = errno;
     } catch (const RomLibraryError &failure) {
         context.output.problem(path, QString::fromUtf8(failure.what()));
         return false;
     }
+    if (status == SaveOk && piped) {
+        QString problem;
+        const std::optional<QByteArray> bytes = piped->contents(&problem);
+        if (!bytes) {
+            context.output.problem(path, problem);
+            return false;
+        }
+        context.output.writeData(*bytes);
+    }
     if (status == SaveOk)
         return true;
-    const QString reason = FileProblem::saveReason(name.native(), error);
+    const QString reason = FileProblem::saveReason(target, error);
     context.output.problem(path, Output::oneLine(HeaderDocument::saveMessage(status).lines)
                                      + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     return false;
@@ -202,6 +231,17 @@ bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringLi
         return false;
     }
     target->dryRun = parser.isSet(dryRunOption);
+    if (!parser.isSet(outputOption) && files.contains(PipedImage::StreamName)) {
+        if (files.size() != 1) {
+            *error = QStringLiteral("\"-\" (standard input) goes to standard output and must be the only ROM image");
+            return false;
+        }
+        target->outputPath = PipedImage::StreamName.toString();
+    }
+    if (target->toStandardOutput() && PipedImage::standardOutputIsTerminal()) {
+        *error = QStringLiteral("standard output is a terminal, which takes no image; redirect it to a file or a pipe");
+        return false;
+    }
     return true;
 }
 

@@ -21,7 +21,8 @@ enum ExitStatus : int
     ExitFileFailed = 1, // at least one file failed; the others were handled
     ExitUsage = 2,      // the command line was wrong; nothing was done
     ExitWarnings = 3,   // lint with -Werror found warnings
-    ExitMismatch = 4,   // verify or rename: an image matched no entry, or an entry is missing
+    ExitMismatch = 4,   // a check found differences: verify or rename found an image that matched no
+                        // entry (or an entry missing), set --check a field that differs
 };
 
 // What a command works with: the one document (and its image buffer) every
@@ -43,6 +44,8 @@ public:
     virtual QString summary() const = 0;
     // What follows the options in the usage line: "ROM...".
     virtual QString arguments() const { return QStringLiteral("ROM..."); }
+    // Whether the command works on images; one that does not takes no ROM.
+    virtual bool takesImages() const { return true; }
     // More text for the command's --help, after its options.
     virtual QString details() const { return {}; }
 
@@ -84,13 +87,15 @@ protected:
     static int forEachReadItem(const QStringList &files, CommandContext &context,
                                const std::function<bool(const ImageSource::Item &item)> &handle,
                                const std::function<void(const ImageSource::Item &item)> &unread = {});
-    // Loads path into the document, for a command that writes. On failure
+    // Loads path into the document, for a command that writes; "-" reads
+    // standard input. On failure
     // reports the problem (and, in JSON, an object with its error) and returns
     // false; archives, their members and images over the library's limit are
     // refused by name.
     static bool load(const QString &path, CommandContext &context);
-    // Saves the document's image to path through the library's atomic save.
-    // On failure reports the problem and returns false.
+    // Saves the document's image to path through the library's atomic save;
+    // "-" writes it to standard output. On failure reports the problem and
+    // returns false.
     static bool save(const QString &path, CommandContext &context);
 
     // What each line of data about path starts with when several images are
@@ -104,13 +109,17 @@ protected:
     // Where the commands that change an image put it, and whether they write at all.
     struct WriteTarget
     {
-        QString outputPath; // empty: the image's own file
+        QString outputPath; // empty: the image's own file; "-": standard output
         bool dryRun = false;
+
+        bool toStandardOutput() const { return !dryRun && outputPath == u"-"; }
     };
     // The options that say so: -o OUT and --dry-run.
     static void addWriteOptions(QCommandLineParser &parser);
-    // Reads them; -o takes exactly one image. On a usage error returns false
-    // with *error set.
+    // Reads them; -o takes exactly one image. The image "-" (standard input)
+    // goes to standard output unless -o names a file, and is then the only
+    // image; standard output that is a terminal takes no image. On a usage
+    // error returns false with *error set.
     static bool readWriteOptions(const QCommandLineParser &parser, const QStringList &files, WriteTarget *target,
                                  QString *error);
     // Saves the document's image of path to the target, unless a dry run; an

@@ -11,6 +11,7 @@
 namespace {
 
 const QString werrorOption = QStringLiteral("Werror");
+const QString quietOption = QStringLiteral("quiet");
 
 QString ignoreOption(const QString &name)
 {
@@ -29,17 +30,28 @@ QString LintCommand::details() const
     return QStringLiteral(
         "One line per warning: \"FILE: warning: MESSAGE [NAME]\". The names:\n"
         "  size-not-power-of-two  the image size is not a power of two\n"
+        "  size-range             the image is below 1 KiB, above 16 MiB or not a\n"
+        "                         multiple of 4 bytes\n"
         "  title-unprintable      a title byte is neither printable ASCII nor\n"
         "                         half-width katakana\n"
         "  title-zero-padded      the title is padded with zero bytes, not spaces\n"
         "  library-refuses        one of the first four reserved bytes is not zero:\n"
         "                         the library will not load the image (emulators do)\n"
         "  reserved-nonzero       the fifth reserved byte is not zero\n"
-        "  unknown-maker          the maker code is not in the manufacturer table\n"
-        "  rom-id-format          the ROM ID is not \"V\", two capital letters or\n"
-        "                         digits and a region letter\n"
+        "  unknown-maker          the maker code is neither in the manufacturer\n"
+        "                         table nor a homebrew maker code (\"VU\")\n"
+        "  rom-id-format          the ROM ID is not \"V\" and three capital letters\n"
+        "                         or digits\n"
+        "  template-id            the maker code and ROM ID are an engine template's\n"
+        "                         placeholder (VUEngine's \"VU\" with \"VVBM\" or \"VXXM\")\n"
+        "  commercial-id          the ROM ID is a commercial release's, but the image\n"
+        "                         is none of that game's dumps\n"
+        "  byte-swapped           the header reads as one only with each byte pair\n"
+        "                         swapped\n"
         "  reset-vector-erased    the last 16 bytes are all 0xFF or all 0x00, so the\n"
         "                         image cannot start\n"
+        "Only images with warnings are named; with -q, --json leaves out the clean\n"
+        "images too.\n"
         "-Wno-NAME switches a warning off. With -Werror the exit status is 3 when\n"
         "there is a warning (1 still wins when a file failed).\n");
 }
@@ -47,6 +59,8 @@ QString LintCommand::details() const
 void LintCommand::addOptions(QCommandLineParser &parser)
 {
     addJsonOption(parser);
+    parser.addOption({{QStringLiteral("q"), quietOption},
+                      QStringLiteral("Names only images with warnings, also in --json (text output always does).")});
     parser.addOption({werrorOption, QStringLiteral("Exits with status 3 when there is any warning.")});
     for (const QString &name : RomLint::warningNames()) {
         QCommandLineOption ignore(ignoreOption(name), QStringLiteral("Switches the warning %1 off.").arg(name));
@@ -94,6 +108,7 @@ bool LintCommand::prepare(const QCommandLineParser &parser, const QStringList &,
 {
     m_json = jsonRequested(parser);
     m_warningsAreErrors = parser.isSet(werrorOption);
+    m_quiet = parser.isSet(quietOption);
     m_ignored.clear();
     for (const QString &name : RomLint::warningNames()) {
         if (parser.isSet(ignoreOption(name)))
@@ -112,7 +127,7 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
         QList<LintWarning> warnings = RomLint::check(image.view());
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });
         warned = warned || !warnings.isEmpty();
-        if (m_json) {
+        if (m_json && !(m_quiet && warnings.isEmpty())) {
             QJsonArray list;
             for (const LintWarning &warning : warnings)
                 list.append(QJsonObject{{QStringLiteral("name"), warning.name},
@@ -120,8 +135,9 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
             QJsonObject object{{QStringLiteral("warnings"), list}};
             Output::insertPath(object, path);
             output.addObject(object);
-            return true;
         }
+        if (m_json)
+            return true;
         QString text;
         for (const LintWarning &warning : warnings)
             text += linePrefix(path, true) + QStringLiteral("warning: %1 [%2]\n").arg(warning.message, warning.name);

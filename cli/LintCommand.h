@@ -19,6 +19,8 @@ public:
 private:
     bool m_json = false;
     bool m_warningsAreErrors = false;
+    // -q: clean images are left out of --json as well.
+    bool m_quiet = false;
     // Warnings switched off with -Wno-NAME.
     QStringList m_ignored;
 };

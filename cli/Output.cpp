@@ -39,7 +39,16 @@ void Output::write(const QString &text)
     // Standard output may be the same terminal.
     m_progress.clear();
     const QByteArray bytes = text.toUtf8();
-    if (m_out.write(bytes) != bytes.size())
+    if (m_imageOnOut)
+        m_err.write(bytes);
+    else if (m_out.write(bytes) != bytes.size())
+        m_writeFailed = true;
+}
+
+void Output::writeData(QByteArrayView bytes)
+{
+    m_progress.clear();
+    if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
         m_writeFailed = true;
 }
 

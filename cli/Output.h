@@ -10,6 +10,7 @@
 
 #include "Progress.h"
 
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -36,8 +37,13 @@ public:
     void setJson(bool json) { m_json = json; }
     bool isJson() const { return m_json; }
 
-    // Text data on standard output, in UTF-8.
+    // Text data on standard output, in UTF-8; on standard error instead while
+    // standard output carries an image (setImageOnStandardOutput).
     void write(const QString &text);
+    // Binary data (an image) on standard output.
+    void writeData(QByteArrayView bytes);
+    // Whether standard output carries an image, so text must not go there.
+    void setImageOnStandardOutput(bool image) { m_imageOnOut = image; }
     // One image's JSON object; "schema" is added. Written by finish().
     void addObject(QJsonObject object);
     // The JSON object of an image that failed: its path and an "error" object
@@ -70,6 +76,7 @@ private:
     QIODevice &m_err;
     Progress m_progress;
     bool m_json = false;
+    bool m_imageOnOut = false;
     bool m_writeFailed = false;
     QJsonArray m_objects;
 };

@@ -4,6 +4,8 @@
 
 #include "Command.h"
 
+struct FlashCartridge;
+
 class PadCommand : public Command
 {
 public:
@@ -16,6 +18,8 @@ public:
 
 private:
     qint64 m_size = 0;
+    // --cart: the cartridge whose size rules replace --size.
+    const FlashCartridge *m_cartridge = nullptr;
     WriteTarget m_target;
 };
 

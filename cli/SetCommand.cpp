@@ -16,6 +16,7 @@ const QString titleHexOption = QStringLiteral("title-hex");
 const QString makerOption = QStringLiteral("maker");
 const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
+const QString checkOption = QStringLiteral("check");
 
 } // namespace
 
@@ -37,7 +38,10 @@ QString SetCommand::details() const
         "the character and its place, and nothing is written.\n"
         "Prints each field that changes as \"field: old -> new\" (with \"FILE: \" in\n"
         "front when several images are given). An image whose fields do not change\n"
-        "is not written again, unless -o names a file.\n");
+        "is not written again, unless -o names a file.\n"
+        "--check writes nothing: it prints the fields whose values differ from the\n"
+        "ones given, as \"field: current -> given\", and exits with status 4 when any\n"
+        "does (0 when the header already holds them all).\n");
 }
 
 void SetCommand::addOptions(QCommandLineParser &parser)
@@ -51,6 +55,7 @@ void SetCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({idOption, QStringLiteral("The ROM ID, four characters."), QStringLiteral("XXXX")});
     parser.addOption({versionOption, QStringLiteral("The version: N or 1.N, N from 0 to 255."), QStringLiteral("N")});
     addWriteOptions(parser);
+    parser.addOption({checkOption, QStringLiteral("Writes nothing; exits with status 4 when a field differs.")});
 }
 
 bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
@@ -104,13 +109,24 @@ bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         *error = QStringLiteral("nothing to set; give --title, --title-hex, --maker, --id or --version");
         return false;
     }
+    m_check = parser.isSet(checkOption);
+    if (m_check) {
+        if (parser.isSet(QStringLiteral("o"))) {
+            *error = QStringLiteral("--check writes nothing and takes no -o");
+            return false;
+        }
+        m_target = WriteTarget{QString(), true};
+        return true;
+    }
     return readWriteOptions(parser, files, &m_target, error);
 }
 
 int SetCommand::run(const QStringList &files, CommandContext &context)
 {
+    context.output.setImageOnStandardOutput(m_target.toStandardOutput());
     HeaderDocument &document = context.document;
-    return forEachImage(files, context, [&](const QString &path) {
+    bool differs = false;
+    const int status = forEachImage(files, context, [&](const QString &path) {
         const HeaderDocument::Fields before = document.fields();
         HeaderDocument::Fields edited = before;
         if (m_title)
@@ -136,6 +152,8 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
         change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
         change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
+        differs = differs || !changes.isEmpty();
         return saveChanged(path, m_target, changes, context);
     });
+    return status == ExitOk && m_check && differs ? ExitMismatch : status;
 }

@@ -24,6 +24,8 @@ private:
     std::optional<QByteArray> m_romId;
     std::optional<int> m_version;
     WriteTarget m_target;
+    // --check: compare only, write nothing.
+    bool m_check = false;
 };
 
 #endif

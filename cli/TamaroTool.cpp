@@ -1,5 +1,6 @@
 #include "TamaroTool.h"
 
+#include "CartsCommand.h"
 #include "ChecksumCommand.h"
 #include "HeaderDocument.h"
 #include "InfoCommand.h"
@@ -7,6 +8,7 @@
 #include "Output.h"
 #include "PadCommand.h"
 #include "RenameCommand.h"
+#include "PipedImage.h"
 #include "SetCommand.h"
 #include "SnippetCommand.h"
 #include "TrimCommand.h"
@@ -22,7 +24,8 @@ const QString exitStatusText = QStringLiteral(
     "  1  at least one file failed; the others were still handled\n"
     "  2  the command line was wrong; nothing was done\n"
     "  3  lint found warnings and -Werror was given\n"
-    "  4  verify or rename: an image matched no entry, or an entry is missing\n");
+    "  4  a check found differences: verify or rename (an image matched no entry,\n"
+    "     or an entry is missing), set --check (a field differs)\n");
 
 } // namespace
 
@@ -37,6 +40,7 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<TrimCommand>());
     m_commands.push_back(std::make_unique<VerifyCommand>());
     m_commands.push_back(std::make_unique<RenameCommand>());
+    m_commands.push_back(std::make_unique<CartsCommand>());
 }
 
 TamaroTool::~TamaroTool() = default;
@@ -92,7 +96,8 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and the exit statuses."));
     parser.addOption(help);
-    parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
+    if (command->takesImages())
+        parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
     command->addOptions(parser);
     const QString prefix = command->name() + QStringLiteral(": ");
     if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
@@ -110,8 +115,16 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
                          output);
     }
     const QStringList files = parser.positionalArguments();
-    if (files.isEmpty()) {
+    if (!command->takesImages() && !files.isEmpty()) {
+        output.message(prefix + QStringLiteral("takes no ROM image"));
+        return ExitUsage;
+    }
+    if (files.isEmpty() && command->takesImages()) {
         output.message(prefix + QStringLiteral("no ROM image given"));
+        return ExitUsage;
+    }
+    if (files.count(PipedImage::StreamName.toString()) > 1) {
+        output.message(prefix + QStringLiteral("\"-\" (standard input) can be given once"));
         return ExitUsage;
     }
     QString error;

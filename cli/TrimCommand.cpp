@@ -32,6 +32,7 @@ bool TrimCommand::prepare(const QCommandLineParser &parser, const QStringList &f
 
 int TrimCommand::run(const QStringList &files, CommandContext &context)
 {
+    context.output.setImageOnStandardOutput(m_target.toStandardOutput());
     return forEachImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
         const QByteArray trimmed = RomMirror::trim(image.view());

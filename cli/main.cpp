@@ -2,6 +2,7 @@
 #include "FileName.h"
 #include "FileSizeLimitSignal.h"
 #include "Output.h"
+#include "PipedImage.h"
 #include "RomLibrary.h"
 #include "TamaroTool.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamaro"));
 
+    PipedImage::useBinaryStandardStreams();
     QFile out;
     QFile err;
     out.open(stdout, QIODevice::WriteOnly);

@@ -4,6 +4,7 @@
 #include "ComboBoxAccessible.h"
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
+#include "EmulatorLauncher.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
@@ -272,6 +273,8 @@ void frmMain::CreateMenus()
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("&Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuFileSaveAs = makeAction(mnuFile, "mnuFileSaveAs", QStringLiteral("Save ROM &As..."),
                                QKeySequence(Qt::CTRL | Qt::Key_A));
+    // "R" is the Recent Files submenu's access key; Ctrl+R is no other item's.
+    mnuFileRun = makeAction(mnuFile, "mnuFileRun", QStringLiteral("Run in &Emulator"), QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuFileSep2 = makeSeparator(mnuFile, "mnuFileSep2");
 
     mnuFileRecent = mnuFile->addMenu(QStringLiteral("&Recent Files"));
@@ -410,6 +413,7 @@ void frmMain::ConnectLayout()
     connect(mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
     connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
+    connect(mnuFileRun, &QAction::triggered, this, &frmMain::mnuFileRun_Click);
     connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
     for (int n = 0; n < RecentFileList::SlotCount; ++n)
         connect(mnuFileRecentItem[n], &QAction::triggered, this, [this, n] { mnuFileRecent_Click(n); });
@@ -480,6 +484,7 @@ bool frmMain::Form_Load()
     mnuFileClose->setEnabled(false);
     mnuFileSave->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
+    mnuFileRun->setEnabled(false);
 
     // 7. to 9. The settings, the image buffer, the Recent Files menu.
     m_recent.GetRegistry();
@@ -725,6 +730,7 @@ void frmMain::OpenRom(const QString &path)
     mnuFileClose->setEnabled(true);
     mnuFileSave->setEnabled(true);
     mnuFileSaveAs->setEnabled(true);
+    mnuFileRun->setEnabled(true);
 
     lblFileName->setText(path);
     m_watch.watch(path, imageBytes());
@@ -773,6 +779,7 @@ void frmMain::ClearRom()
     mnuFileClose->setEnabled(false);
     mnuFileSaveAs->setEnabled(false);
     mnuFileSave->setEnabled(false);
+    mnuFileRun->setEnabled(false);
 
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
@@ -1014,6 +1021,35 @@ void frmMain::mnuFileSaveAs_Click()
     if (!writeFieldsBack())
         return;
     saveToCurrentFile();
+}
+
+void frmMain::mnuFileRun_Click()
+{
+    if (!mnuFileRun->isEnabled())
+        return;
+    // The emulator runs the file as saved. Unsaved edits are saved first, when
+    // the user agrees: the program cannot tell when a detached emulator ends,
+    // so a temporary copy with the edits would have no safe moment to go.
+    if (isModified()) {
+        const QString reading = titleToRomajiText(title());
+        const QMessageBox::StandardButton answer =
+            message(QStringLiteral("[") + reading + QStringLiteral("] has unsaved changes.\r"
+                                                                  "Save them before running it in the emulator?\r"
+                                                                  "(No runs the ROM as last saved.)"),
+                    QStringLiteral("Run in Emulator"), QMessageBox::Question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel)
+            return;
+        // Saved as Save ROM saves, asking first when the file changed on disk.
+        if (answer == QMessageBox::Yes && (!overwriteChangedFileAllowed() || !writeFieldsBack() || !saveToCurrentFile()))
+            return;
+    }
+    QString problem;
+    if (!EmulatorLauncher::start(EmulatorLauncher::command(*m_environment.store), m_document.path(), &problem)) {
+        message(problem + QStringLiteral("\rSet the command as \"") + EmulatorLauncher::settingsKey()
+                    + QStringLiteral("\" in the program's settings; %f stands for the ROM file."),
+                QStringLiteral("Run in Emulator"), QMessageBox::Warning);
+    }
 }
 
 // ---- Checksum panel (developer mode) ----------------------------------------

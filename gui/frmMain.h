@@ -135,6 +135,7 @@ public:
     QAction *mnuFileSep1 = nullptr;
     QAction *mnuFileSave = nullptr;
     QAction *mnuFileSaveAs = nullptr;
+    QAction *mnuFileRun = nullptr;
     QAction *mnuFileSep2 = nullptr;
     QMenu *mnuFileRecent = nullptr;
     QAction *mnuFileRecentItem[RecentFileList::SlotCount] = {};
@@ -150,6 +151,9 @@ public slots:
     void mnuFileClose_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
+    // Starts the emulator (EmulatorLauncher) on the image's file, asking first
+    // to save unsaved edits.
+    void mnuFileRun_Click();
     void mnuFileExit_Click();
     // Item N of the Recent Files submenu (0 to 9).
     void mnuFileRecent_Click(int index);

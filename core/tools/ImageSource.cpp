@@ -3,6 +3,7 @@
 #include "ArchiveReader.h"
 #include "FolderWalk.h"
 #include "HeaderDocument.h"
+#include "PipedImage.h"
 #include "RomHeader.h"
 #include "RomImage.h"
 
@@ -94,6 +95,8 @@ std::optional<ImageSource::Item> ImageSource::next()
         if (m_next == m_paths.size())
             return std::nullopt;
         const QByteArray path = m_paths[m_next++];
+        if (path == "-")
+            return readStandardInput();
         struct stat info;
         if (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
             m_walk = std::make_unique<FolderWalk>(path);
@@ -246,6 +249,24 @@ ImageSource::Item ImageSource::readFile(const QByteArray &path)
         return item;
     }
     item.bytes = std::move(bytes);
+    return item;
+}
+
+ImageSource::Item ImageSource::readStandardInput()
+{
+    Item item;
+    item.fileName = "-";
+    item.name = QStringLiteral("-");
+    QByteArray bytes = PipedImage::readStandardInput(qint64(RomImage::ReadCapacity) + 1);
+    if (bytes.size() > RomImage::ReadCapacity) {
+        item.status = LoadReadFailed;
+        item.problem = QStringLiteral("standard input is longer than %1 bytes").arg(RomImage::ReadCapacity);
+        item.problemStatus = QStringLiteral("TooLarge");
+        return item;
+    }
+    item.status = lengthStatus(bytes.size());
+    if (item.status == LoadOk)
+        item.bytes = std::move(bytes);
     return item;
 }
 

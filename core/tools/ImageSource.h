@@ -10,6 +10,7 @@
 // - "ARCHIVE#MEMBER", when no file has that path but ARCHIVE (the part before
 //   one of its "#") is an archive: that member alone. A "#" in a real file's
 //   name is never split, since a path that exists is read as it is;
+// - "-": the image on standard input;
 // - any other file: one image.
 // Images are read by the core, not the library: up to RomImage::ReadCapacity
 // bytes (16 MiB), whatever their header holds. Paths are bytes in the file
@@ -84,6 +85,8 @@ public:
 
     // One loose file read as an image, by the rules above.
     static Item readFile(const QByteArray &path);
+    // "-": the image on standard input, up to RomImage::ReadCapacity bytes.
+    static Item readStandardInput();
     // Whether path is "ARCHIVE#MEMBER" as described above; sets *archive and
     // *member when it is.
     static bool splitMember(const QByteArray &path, QByteArray *archive, QByteArray *member);

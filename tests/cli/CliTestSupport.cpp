@@ -16,10 +16,10 @@ QJsonArray CliResult::json() const
     return document.array();
 }
 
-CliResult runTamaro(const QStringList &arguments, const QString &program)
+namespace {
+
+CliResult finish(QProcess &process)
 {
-    QProcess process;
-    process.start(program, arguments);
     CliResult result;
     if (!process.waitForStarted() || !process.waitForFinished(60000)) {
         ADD_FAILURE() << "tamaro did not run: " << process.errorString().toStdString();
@@ -30,6 +30,28 @@ CliResult runTamaro(const QStringList &arguments, const QString &program)
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+} // namespace
+
+CliResult runTamaro(const QStringList &arguments, const QString &program)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return finish(process);
+}
+
+CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &input, const QString &outputFile)
+{
+    QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
+    process.start(QStringLiteral(TAMARO_CLI_PATH), arguments);
+    if (process.waitForStarted()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    return finish(process);
 }
 
 CliResult runTamaroBytes(const QList<QByteArray> &arguments, const QString &redirect)

@@ -32,6 +32,11 @@ CliResult runTamaro(const QStringList &arguments, const QString &program = QStri
 // redirect ("> /dev/full", ">&-"), if any.
 CliResult runTamaroBytes(const QList<QByteArray> &arguments, const QString &redirect = QString());
 
+// Runs it with input on its standard input (closed after it); with
+// outputFile, standard output goes to that file (a terminal's device, say).
+CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &input,
+                             const QString &outputFile = QString());
+
 // An image of size bytes (at least 545) filled with fill, whose header holds
 // title, maker, ROM ID and version; the reserved bytes are zero.
 QByteArray makeImage(int size, const QByteArray &title = "GAME", const QByteArray &maker = "EB",

@@ -72,9 +72,9 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
         {{QStringLiteral("set"), rom, QStringLiteral("--version")},
          "tamaro: set: missing value after '--version'; \"tamaro set --help\" lists the options\n"},
         {{QStringLiteral("lint"), QStringLiteral("-Wno-frob"), rom},
-         "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, "
+         "tamaro: lint: -Wno-frob: there is no warning \"frob\"; the names are size-not-power-of-two, size-range, "
          "title-unprintable, title-zero-padded, library-refuses, reserved-nonzero, unknown-maker, rom-id-format, "
-         "reset-vector-erased\n"},
+         "template-id, commercial-id, byte-swapped, reset-vector-erased\n"},
     };
     for (const auto &c : cases) {
         const CliResult result = runTamaro(c.arguments);
@@ -254,6 +254,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        },\n"
                              "        \"header_offset\": 3552,\n"
                              "        \"maker\": \"01\",\n"
+                             "        \"maker_homebrew\": false,\n"
                              "        \"maker_name\": \"Nintendo\",\n"
                              "        \"md5\": \"716c211057d199835ad1c29d2dbac417\",\n"
                              "        \"mirror_copies\": 4,\n"
@@ -280,6 +281,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"dat_match\": null,\n"
                              "        \"header_offset\": 480,\n"
                              "        \"maker\": \"ZZ\",\n"
+                             "        \"maker_homebrew\": false,\n"
                              "        \"maker_name\": null,\n"
                              "        \"md5\": \"f782a85ee722df0f51e525f39e8d6f89\",\n"
                              "        \"mirror_copies\": 1,\n"
@@ -301,6 +303,21 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "    }\n"
                              "]\n")
                   .arg(mirrored, odd, dat));
+}
+
+// A homebrew maker code is named from the core's own small table and marked as
+// such; the manufacturer table's names are not.
+TEST_F(CliCommandsTest, InfoNamesAHomebrewMakerAsSuch)
+{
+    const QString rom = write(QStringLiteral("engine.vb"), makeImage(1024, "MY GAME", "VU", "VMGM"));
+    const QJsonObject info = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom}).json()[0].toObject();
+    EXPECT_EQ(info[u"maker_name"].toString(), QStringLiteral("VUEngine"));
+    EXPECT_TRUE(info[u"maker_homebrew"].toBool());
+    EXPECT_TRUE(runTamaro({QStringLiteral("info"), rom})
+                    .outText()
+                    .contains(QStringLiteral("maker: \"VU\" VUEngine (homebrew maker code)\n")));
+    const QString licensed = write(QStringLiteral("licensed.vb"), makeImage(1024));
+    EXPECT_FALSE(runTamaro({QStringLiteral("info"), QStringLiteral("--json"), licensed}).json()[0][u"maker_homebrew"].toBool());
 }
 
 // Each bad file gets one line naming it and its problem, and an error object in

@@ -117,6 +117,14 @@ TEST_F(CliImagesTest, LintNamesEachWarningAndWerrorGivesStatusThree)
     EXPECT_EQ(warnings[2][u"name"].toString(), QStringLiteral("unknown-maker"));
     EXPECT_FALSE(warnings[2][u"message"].toString().isEmpty());
 
+    // -q: text names only images with warnings anyway; JSON leaves the clean out too.
+    const CliResult quietText = runTamaro({QStringLiteral("lint"), QStringLiteral("-q"), clean, messy});
+    EXPECT_EQ(quietText.out, warned.out);
+    const CliResult quietJson = runTamaro({QStringLiteral("lint"), QStringLiteral("--json"), QStringLiteral("-q"), clean, messy});
+    EXPECT_EQ(quietJson.exitCode, 0);
+    ASSERT_EQ(quietJson.json().size(), 1);
+    EXPECT_EQ(quietJson.json()[0][u"path"].toString(), messy);
+
     // -Wno-NAME switches one off, for the output and for -Werror alike.
     QStringList quieted{QStringLiteral("lint"), QStringLiteral("-Werror"), messy};
     for (const QString &name : names)
@@ -194,4 +202,51 @@ TEST_F(CliImagesTest, PadRefusesWhatItCannotDo)
         EXPECT_EQ(result.err.count('\n'), 1);
     }
     EXPECT_EQ(read(bigRom), big);
+}
+
+TEST_F(CliImagesTest, PadForAFlashCartridgeByName)
+{
+    const QByteArray image = makeImage(128 * 1024, "SMALL", "VU", "VSMM", 0, '\x5A');
+    const QString rom = write(QStringLiteral("small.vb"), image);
+
+    const CliResult list = runTamaro({QStringLiteral("carts")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_TRUE(list.outText().startsWith(QStringLiteral("FlashBoy "))) << list.out.toStdString();
+    EXPECT_TRUE(list.outText().contains(QStringLiteral("\nMrCART "))) << list.out.toStdString();
+    EXPECT_EQ(runTamaro({QStringLiteral("carts"), rom}).exitCode, 2);
+
+    const QString flashboy = path(QStringLiteral("flashboy.vb"));
+    const CliResult toFlashBoy = runTamaro({QStringLiteral("pad"), rom, QStringLiteral("--cart"), QStringLiteral("flashboy"),
+                                            QStringLiteral("-o"), flashboy});
+    EXPECT_EQ(toFlashBoy.exitCode, 0) << toFlashBoy.err.toStdString();
+    EXPECT_EQ(toFlashBoy.outText(), QStringLiteral("size: 131072 -> 2097152\n"));
+    EXPECT_EQ(read(flashboy), image.repeated(16));
+
+    const QString mrcart = path(QStringLiteral("mrcart.vb"));
+    EXPECT_EQ(runTamaro({QStringLiteral("pad"), rom, QStringLiteral("--cart"), QStringLiteral("MrCART"), QStringLiteral("-o"), mrcart})
+                  .exitCode, 0);
+    EXPECT_EQ(read(mrcart), image.repeated(2));
+    // Large enough already: left as it is.
+    const CliResult enough = runTamaro({QStringLiteral("pad"), flashboy, QStringLiteral("--cart"), QStringLiteral("MrCART")});
+    EXPECT_EQ(enough.exitCode, 0);
+    EXPECT_TRUE(enough.out.isEmpty());
+
+    // Too large: refused with both sizes, the file untouched.
+    const QByteArray big = makeImage(4 << 20);
+    const QString bigRom = write(QStringLiteral("big.vb"), big);
+    const CliResult refused = runTamaro({QStringLiteral("pad"), bigRom, QStringLiteral("--cart"), QStringLiteral("FlashBoy")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.errText(), QStringLiteral("tamaro: %1: the image is 4194304 bytes (32 Mbit), larger than the FlashBoy "
+                                                "holds (2097152 bytes (16 Mbit))\n").arg(bigRom));
+    EXPECT_EQ(read(bigRom), big);
+
+    // Usage: an unknown cartridge, or both --size and --cart.
+    for (const QStringList &options : {QStringList{QStringLiteral("--cart"), QStringLiteral("EverDrive")},
+                                       QStringList{QStringLiteral("--cart"), QStringLiteral("FlashBoy"), QStringLiteral("--size"),
+                                                   QStringLiteral("2M")}}) {
+        const CliResult result = runTamaro(QStringList{QStringLiteral("pad"), rom} + options);
+        EXPECT_EQ(result.exitCode, 2) << options.join(u' ').toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1);
+    }
+    EXPECT_EQ(read(rom), image);
 }

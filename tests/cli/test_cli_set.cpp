@@ -5,6 +5,7 @@
 #include "ShiftJis.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 
 namespace {
@@ -220,4 +221,47 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
         read = info(rom);
         EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(typed.leftJustified(20, ' ').toHex())) << first;
     }
+}
+
+// --check compares and writes nothing: 0 when the header holds the values, 4
+// with the fields that differ otherwise; a failed file still outranks it.
+TEST_F(CliSetTest, CheckWritesNothingAndGivesStatusFourForDifferences)
+{
+    const QByteArray image = makeImage(1024, "MY GAME", "VU", "VMGM", 2);
+    const QString rom = write(QStringLiteral("game.vb"), image);
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        int status;
+        QString out;
+    };
+    const QList<Case> cases{
+        {"all equal", {QStringLiteral("--title"), QStringLiteral("MY GAME"), QStringLiteral("--id"), QStringLiteral("vmgm"),
+                       QStringLiteral("--version"), QStringLiteral("1.2")}, 0, QString()},
+        {"two differ", {QStringLiteral("--title"), QStringLiteral("OTHER"), QStringLiteral("--maker"), QStringLiteral("VU"),
+                        QStringLiteral("--version"), QStringLiteral("3")}, 4,
+         QStringLiteral("title: \"MY GAME\" -> \"OTHER\"\nversion: 1.2 -> 1.3\n")},
+    };
+    for (const Case &c : cases) {
+        const CliResult result = runTamaro(QStringList{QStringLiteral("set"), QStringLiteral("--check"), rom} + c.options);
+        EXPECT_EQ(result.exitCode, c.status) << c.name << result.err.toStdString();
+        EXPECT_EQ(result.outText(), c.out) << c.name;
+        EXPECT_TRUE(result.err.isEmpty()) << c.name;
+        EXPECT_EQ(read(rom), image) << c.name;
+        // The same from standard input: a report, never an image.
+        const CliResult piped = runTamaroWithInput(QStringList{QStringLiteral("set"), QStringLiteral("--check"), QStringLiteral("-")}
+                                                   + c.options, image);
+        EXPECT_EQ(piped.exitCode, c.status) << c.name;
+        EXPECT_EQ(piped.outText(), c.out) << c.name;
+    }
+
+    const CliResult failed = runTamaro({QStringLiteral("set"), QStringLiteral("--check"), rom, path(QStringLiteral("none.vb")),
+                                        QStringLiteral("--title"), QStringLiteral("OTHER")});
+    EXPECT_EQ(failed.exitCode, 1);
+    const CliResult withOutput = runTamaro({QStringLiteral("set"), QStringLiteral("--check"), rom, QStringLiteral("--title"),
+                                            QStringLiteral("OTHER"), QStringLiteral("-o"), path(QStringLiteral("out.vb"))});
+    EXPECT_EQ(withOutput.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.vb"))));
+    EXPECT_EQ(read(rom), image);
 }

@@ -96,6 +96,32 @@ private slots:
     void saveAsksBeforeOverwritingANewerFile_data();
     void saveAsksBeforeOverwritingANewerFile();
     void ownSavesAreNoChange();
+    void runInEmulatorStartsTheCommandOnTheFile();
+    void runInEmulatorAsksToSaveUnsavedEdits();
+    void runInEmulatorThatCannotStartSaysWhy();
+
+private:
+    // A script standing in for the emulator: it writes its arguments, one a
+    // line, to args.txt in the test folder. The command runs it with %f.
+    static QString useRecordingEmulator(MainWindowFixture &f)
+    {
+        const QString script = f.writeFile(QStringLiteral("emulator.sh"),
+                                           "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\"\n"
+                                           "mv \"$0.part\" \"$(dirname \"$0\")/args.txt\"\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        f.store->setValue(QStringLiteral("Settings/Emulator Command"),
+                          QStringLiteral("\"%1\" --video.fs \"1 2\" %f").arg(script));
+        return f.path(QStringLiteral("args.txt"));
+    }
+    // The arguments the emulator was started with, once it has written them.
+    static QStringList recordedArguments(const QString &args)
+    {
+        if (!QTest::qWaitFor([&] { return QFile::exists(args); }, 20000))
+            return {};
+        const QString text = QString::fromLocal8Bit(MainWindowFixture::readFile(args));
+        QFile::remove(args);
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
 };
 
 void TestSave::saveAsksThenWritesTheFourFields()
@@ -471,6 +497,83 @@ void TestSave::ownSavesAreNoChange()
     QVERIFY(looked(checked));
     QCOMPARE(f.dialogs.messages().size(), 1);
     QVERIFY(isReloadQuestion(f.dialogs.messages()[0], QStringLiteral("copy.vb")));
+}
+
+void TestSave::runInEmulatorStartsTheCommandOnTheFile()
+{
+    MainWindowFixture f;
+    f.start();
+    frmMain &window = *f.window;
+    QVERIFY(!window.mnuFileRun->isEnabled());
+    QCOMPARE(window.mnuFileRun->text(), QStringLiteral("Run in &Emulator"));
+    QCOMPARE(window.mnuFileRun->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+
+    const QString args = useRecordingEmulator(f);
+    const QString file = f.writeFile(QStringLiteral("my game.vb"), original);
+    f.openThroughMenu(file);
+    f.dialogs.requests.clear();
+    QVERIFY(window.mnuFileRun->isEnabled());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(recordedArguments(args), (QStringList{QStringLiteral("--video.fs"), QStringLiteral("1 2"), file}));
+    QVERIFY(f.dialogs.requests.isEmpty());
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+
+    window.ClearRom();
+    QVERIFY(!window.mnuFileRun->isEnabled());
+}
+
+void TestSave::runInEmulatorAsksToSaveUnsavedEdits()
+{
+    MainWindowFixture f;
+    const QString file = openOriginal(f);
+    frmMain &window = *f.window;
+    const QString args = useRecordingEmulator(f);
+    edit(window);
+
+    // Cancel: nothing saved, nothing started (the next run is the first to record).
+    f.dialogs.answers.enqueue(QMessageBox::Cancel);
+    window.mnuFileRun->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 1);
+    const DialogRequest box = f.dialogs.requests[0];
+    QCOMPARE(box.title, QStringLiteral("Run in Emulator"));
+    QVERIFY(box.text.startsWith(QStringLiteral("[SAMPLE GAME] has unsaved changes.")));
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+
+    // No: the file as last saved runs; the edits stay in the window.
+    f.dialogs.answers.enqueue(QMessageBox::No);
+    window.mnuFileRun->trigger();
+    QCOMPARE(recordedArguments(args).value(2), file);
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QVERIFY(window.isModified());
+
+    // Yes: saved first, then run.
+    f.dialogs.requests.clear();
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileRun->trigger();
+    QCOMPARE(recordedArguments(args).value(2), file);
+    QCOMPARE(MainWindowFixture::readFile(file), edited());
+    QVERIFY(!window.isModified());
+    QCOMPARE(f.dialogs.requests.size(), 1);
+}
+
+void TestSave::runInEmulatorThatCannotStartSaysWhy()
+{
+    MainWindowFixture f;
+    openOriginal(f);
+    frmMain &window = *f.window;
+    for (const QString &command : {QStringLiteral("/nonexistent/vb-emulator %f"), QStringLiteral("emu \"%f")}) {
+        f.store->setValue(QStringLiteral("Settings/Emulator Command"), command);
+        f.dialogs.requests.clear();
+        window.mnuFileRun->trigger();
+        QCOMPARE(f.dialogs.requests.size(), 1);
+        const DialogRequest box = f.dialogs.requests[0];
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("Run in Emulator"));
+        QVERIFY2(box.text.contains(QStringLiteral("\"Emulator Command\"")), qPrintable(box.text));
+    }
 }
 
 QTEST_MAIN(TestSave)

@@ -282,6 +282,8 @@ void TestStartup::menus_data()
     QTest::newRow("mnuFileSave") << QStringLiteral("mnuFileSave") << QStringLiteral("&Save ROM") << QKeySequence(QStringLiteral("Ctrl+S")) << false;
     QTest::newRow("mnuFileSaveAs") << QStringLiteral("mnuFileSaveAs") << QStringLiteral("Save ROM &As...") << QKeySequence(QStringLiteral("Ctrl+A"))
                                    << false;
+    QTest::newRow("mnuFileRun") << QStringLiteral("mnuFileRun") << QStringLiteral("Run in &Emulator") << QKeySequence(QStringLiteral("Ctrl+R"))
+                                << false;
     QTest::newRow("mnuFileExit") << QStringLiteral("mnuFileExit") << QStringLiteral("&Quit") << QKeySequence(QStringLiteral("Ctrl+Q")) << true;
     QTest::newRow("mnuHelpHelp") << QStringLiteral("mnuHelpHelp") << QStringLiteral("Tamaro Header &Help...") << QKeySequence(QStringLiteral("F1"))
                                  << true;
@@ -319,7 +321,7 @@ void TestStartup::listsAndWindow()
     for (QAction *action : window.mnuFile->actions())
         fileItems << action->objectName();
     QCOMPARE(fileItems, strings({"mnuFileOpen", "mnuFileClose", "mnuFileSep1", "mnuFileSave", "mnuFileSaveAs",
-                                     "mnuFileSep2", "mnuFileRecent", "mnuFileSep3", "mnuFileExit"}));
+                                     "mnuFileRun", "mnuFileSep2", "mnuFileRecent", "mnuFileSep3", "mnuFileExit"}));
     QCOMPARE(window.mnuFileRecent->title(), QStringLiteral("&Recent Files"));
     QCOMPARE(window.mnuFileRecent->actions().size(), 10);
     QCOMPARE(window.mnuFileRecent->actions()[7]->objectName(), QStringLiteral("mnuFileRecent7"));
