@@ -2,6 +2,7 @@
 
 #include "DatSet.h"
 #include "HeaderDocument.h"
+#include "HomebrewCodes.h"
 #include "ManufacturerTable.h"
 #include "RomMirror.h"
 #include "RomSizeText.h"
@@ -26,8 +27,12 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
     report.titleRomaji = titleToRomajiText(fields.title);
 
     report.maker = fields.manufacturerId;
-    if (const int row = ManufacturerTable::find(fields.manufacturerId); row >= 0)
+    if (const int row = ManufacturerTable::find(fields.manufacturerId); row >= 0) {
         report.makerName = ManufacturerTable::rows()[row].name.trimmed().toString();
+    } else if (const QStringView homebrew = HomebrewCodes::makerName(fields.manufacturerId); !homebrew.isEmpty()) {
+        report.makerName = homebrew.toString();
+        report.makerHomebrew = true;
+    }
     report.romId = fields.romId;
     report.version = fields.version;
     report.versionText = HeaderDocument::versionText(fields.version);

@@ -49,8 +49,11 @@ public:
     QString titleRomaji;
 
     QString maker;
-    // The name of the maker the code belongs to; nothing for a code not in the table.
+    // The name of the maker the code belongs to, from the manufacturer table
+    // or else the homebrew codes; nothing for a code in neither.
     std::optional<QString> makerName;
+    // Whether that name is a homebrew code's (the code is not in the table).
+    bool makerHomebrew = false;
     QString romId;
     int version = 0;
     // "1." and the version byte in decimal.
