@@ -212,7 +212,7 @@ TEST(RomLint, CommercialCodeOnTheGamesOwnDumpIsClean)
     const CommercialRelease *release = CommercialReleases::findCode(u"VMTJ");
     ASSERT_NE(release, nullptr);
     QByteArray dump = cleanImage(release->size);
-    std::memcpy(dump.data() + dump.size() - 544 + 27, "VMTJ", 4);
+    std::memcpy(dump.data() + tamaro_test::headerOffset(dump.size()) + 27, "VMTJ", 4);
     forceCrc(dump, 0, release->crc32);
     ASSERT_EQ(crcOf(dump), release->crc32);
 
@@ -226,7 +226,7 @@ TEST(RomLint, CommercialCodeOnTheGamesOwnDumpIsClean)
     changed[100] = char(changed[100] ^ 0x40);
     EXPECT_EQ(lintNames(changed), QStringList{QStringLiteral("commercial-id")});
     // The same bytes under another commercial code are not that game's dump.
-    std::memcpy(dump.data() + dump.size() - 544 + 27, "VH2E", 4);
+    std::memcpy(dump.data() + tamaro_test::headerOffset(dump.size()) + 27, "VH2E", 4);
     EXPECT_EQ(lintNames(dump), QStringList{QStringLiteral("commercial-id")});
 }
 
