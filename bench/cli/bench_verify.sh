@@ -99,11 +99,11 @@ sha1sum_loose() {
   (cd "$work/loose2000" && sha1sum ./*.vb)
 }
 
-# compare LABEL TARGET A B: runs the functions A and B in turn and prints the
-# median of each and the ratio A/B of each pair (minimum, median, maximum):
+# compare LABEL TARGET A A_NAME B B_NAME: runs the functions A and B in turn
+# and prints, under their names, the median of each and the ratio A/B of each pair (minimum, median, maximum):
 # pairs taken together hold when the machine's speed drifts.
 compare() {
-  local label=$1 target=$2 a=$3 b=$4 i
+  local label=$1 target=$2 a=$3 a_name=$4 b=$5 b_name=$6 i
   local -a ta=() tb=() ratios=()
   $a > /dev/null || { echo "$label: '$a' failed" >&2; return 1; }
   $b > /dev/null
@@ -119,7 +119,7 @@ compare() {
   rmed=$(printf '%s\n' "${ratios[@]}" | median)
   rmax=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
   printf '%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n' \
-    "$label" "${a//_/ }" "$ma" "$runs" "${b//_/ }" "$mb"
+    "$label" "$a_name" "$ma" "$runs" "$b_name" "$mb"
   printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most %s)\n' "$rmed" "$rmin" "$rmax" "$target"
 }
 
@@ -133,8 +133,10 @@ for ((i = 0; i < 2000; i++)); do
   ln "$work/zip/image$i.zip" "$work/zip2000/"
 done
 
-compare "verify, 2000 zipped images of 512 KiB, 2000-entry DAT" 1.0 verify_zipped unzip_p_sha1sum
-compare "verify, the same 2000 images as loose files" 1.0 verify_loose sha1sum_loose
+compare "verify, 2000 zipped images of 512 KiB, 2000-entry DAT" 1.0 \
+  verify_zipped "tamaro verify *.zip" unzip_p_sha1sum "unzip -p '*.zip' | sha1sum"
+compare "verify, the same 2000 images as loose files" 1.0 \
+  verify_loose "tamaro verify *.vb" sha1sum_loose "sha1sum *.vb"
 
 floor=$(peak_kib "$bare")
 loose_peak=$(cd "$work/loose" && peak_kib "$tamaro" verify --dat "$work/loose-10000.dat" ./*.vb)
