@@ -11,8 +11,6 @@ public:
     QString summary() const override;
     QString arguments() const override { return {}; }
     bool takesImages() const override { return false; }
-    void addOptions(QCommandLineParser &) override {}
-    bool prepare(const QCommandLineParser &, const QStringList &, QString *) override { return true; }
     int run(const QStringList &files, CommandContext &context) override;
 };
 

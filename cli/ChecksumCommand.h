@@ -10,8 +10,6 @@ public:
     QString name() const override { return QStringLiteral("checksum"); }
     QString summary() const override;
     QString details() const override;
-    void addOptions(QCommandLineParser &) override {}
-    bool prepare(const QCommandLineParser &, const QStringList &, QString *) override { return true; }
     int run(const QStringList &files, CommandContext &context) override;
 };
 

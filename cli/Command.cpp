@@ -40,7 +40,7 @@ void reportUnread(const ImageSource::Item &item, CommandContext &context)
     context.output.problem(name, reason);
     if (context.output.isJson())
         context.output.addError(name, item.problem.isEmpty() ? loadStatusName(item.status) : item.problemStatus,
-                                HeaderDocument::loadMessage(item.status).text, reason);
+                                Output::oneLine(HeaderDocument::loadMessage(item.status).lines), reason);
 }
 
 const QString jsonOption = QStringLiteral("json");
@@ -48,6 +48,15 @@ const QString outputOption = QStringLiteral("o");
 const QString dryRunOption = QStringLiteral("dry-run");
 
 } // namespace
+
+void Command::addOptions(QCommandLineParser &)
+{
+}
+
+bool Command::prepare(const QCommandLineParser &, const QStringList &, QString *)
+{
+    return true;
+}
 
 int Command::forEachImage(const QStringList &files, CommandContext &context,
                           const std::function<bool(const QString &path)> &handle)
@@ -143,7 +152,7 @@ bool Command::load(const QString &path, CommandContext &context)
     const QString reason = FileProblem::loadReason(source, status, error);
     context.output.problem(path, reason);
     if (context.output.isJson())
-        context.output.addError(path, loadStatusName(status), HeaderDocument::loadMessage(status).text, reason);
+        context.output.addError(path, loadStatusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
     return false;
 }
 
@@ -179,7 +188,7 @@ bool Command::save(const QString &path, CommandContext &context)
     if (status == SaveOk)
         return true;
     const QString reason = FileProblem::saveReason(target, error);
-    context.output.problem(path, HeaderDocument::saveMessage(status).text
+    context.output.problem(path, Output::oneLine(HeaderDocument::saveMessage(status).lines)
                                      + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
     return false;
 }

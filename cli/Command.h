@@ -49,7 +49,8 @@ public:
     // More text for the command's --help, after its options.
     virtual QString details() const { return {}; }
 
-    virtual void addOptions(QCommandLineParser &parser) = 0;
+    // The command's own options; none unless a command adds some.
+    virtual void addOptions(QCommandLineParser &parser);
     // The options part of --help as the command shows it, from the parser's.
     virtual QString optionsHelp(const QString &parserText) const { return parserText; }
     // The usage error for an option the parser does not know, as typed
@@ -61,8 +62,9 @@ public:
     }
     // Reads the parsed options and checks them and the file count before any
     // file is touched. On a usage error returns false with *error set to one
-    // line naming what is wrong.
-    virtual bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error) = 0;
+    // line naming what is wrong. A command without options of its own has
+    // nothing to check.
+    virtual bool prepare(const QCommandLineParser &parser, const QStringList &files, QString *error);
     // Handles each file in turn; a file that fails does not stop the others.
     // Returns the exit status.
     virtual int run(const QStringList &files, CommandContext &context) = 0;

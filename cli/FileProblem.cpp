@@ -1,6 +1,7 @@
 #include "FileProblem.h"
 
 #include "HeaderDocument.h"
+#include "Output.h"
 #include "RomImage.h"
 
 #include <cerrno>
@@ -31,7 +32,7 @@ QByteArray folderOf(const QByteArray &path)
 
 QString FileProblem::loadReason(const QByteArray &nativePath, TamaroLoadStatus status, int error)
 {
-    const QString windowText = HeaderDocument::loadMessage(status).text;
+    const QString windowText = Output::oneLine(HeaderDocument::loadMessage(status).lines);
     if (status == LoadTooSmall || status == LoadBadReserved)
         return windowText;
     const QString problem = pathProblem(nativePath, true);

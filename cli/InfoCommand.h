@@ -5,6 +5,7 @@
 #include "Command.h"
 
 #include "DatSet.h"
+#include "ImageReport.h"
 
 #include <QJsonObject>
 
@@ -19,9 +20,10 @@ public:
     int run(const QStringList &files, CommandContext &context) override;
 
 private:
-    // The facts of the image loaded from path, with the JSON field names.
-    QJsonObject describe(const QString &path, CommandContext &context) const;
-    static QString text(const QString &path, const QJsonObject &facts);
+    // The report of the image loaded from path, as a JSON object (the DAT
+    // match named with the DAT set it was found in) and as lines of text.
+    static QJsonObject json(const QString &path, const ImageReport &report, const DatSet &dats);
+    static QString text(const QString &path, const ImageReport &report);
 
     bool m_json = false;
     bool m_hash = false;

@@ -124,7 +124,7 @@ int LintCommand::run(const QStringList &files, CommandContext &context)
     bool warned = false;
     const int status = forEachReadImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
-        QList<LintWarning> warnings = RomLint::check(QByteArrayView(image.bytes.get(), image.length));
+        QList<LintWarning> warnings = RomLint::check(image.view());
         warnings.removeIf([this](const LintWarning &warning) { return m_ignored.contains(warning.name); });
         warned = warned || !warnings.isEmpty();
         if (m_json && !(m_quiet && warnings.isEmpty())) {

@@ -76,6 +76,11 @@ void Output::insertPath(QJsonObject &object, const QString &path)
         object.insert(QStringLiteral("path_escaped"), true);
 }
 
+QString Output::oneLine(const QStringList &lines)
+{
+    return lines.join(QLatin1Char(' '));
+}
+
 void Output::problem(const QString &file, const QString &text)
 {
     message(FileName(file).shown() + QStringLiteral(": ") + text);

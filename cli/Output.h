@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -53,6 +54,9 @@ public:
     // "path": the name as text, or its escaped form with "path_escaped": true
     // when its bytes are not UTF-8.
     static void insertPath(QJsonObject &object, const QString &path);
+
+    // A message of the core as one line of output: its lines joined by spaces.
+    static QString oneLine(const QStringList &lines);
 
     // "tamaro: FILE: problem" on standard error, the name escaped as
     // FileName::shown() escapes it.

@@ -77,7 +77,7 @@ int PadCommand::run(const QStringList &files, CommandContext &context)
                 return false;
             }
         }
-        const QByteArrayView bytes(image.bytes.get(), image.length);
+        const QByteArrayView bytes = image.view();
         // A cartridge that wants no more than the image has takes it as it is.
         const std::optional<QByteArray> padded =
             *size == image.length ? std::optional<QByteArray>(bytes.toByteArray()) : RomMirror::pad(bytes, *size, &problem);

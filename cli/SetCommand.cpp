@@ -18,34 +18,6 @@ const QString idOption = QStringLiteral("id");
 const QString versionOption = QStringLiteral("version");
 const QString checkOption = QStringLiteral("check");
 
-// Up to 20 bytes as hexadecimal digits, two per byte, written together or
-// with spaces between the bytes as info shows them ("cf d8 b5 20").
-std::optional<QByteArray> parseTitleHex(const QString &text, QString *error)
-{
-    const auto isHexDigit = [](QChar ch) {
-        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
-    };
-    QString digits;
-    for (const QString &group : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (const QChar ch : group) {
-            if (!isHexDigit(ch)) {
-                *error = QStringLiteral("--title-hex: \"%1\" is not a hexadecimal digit").arg(ch);
-                return std::nullopt;
-            }
-        }
-        if (group.size() % 2 != 0) {
-            *error = QStringLiteral("--title-hex: an odd number of hexadecimal digits in \"%1\"").arg(group);
-            return std::nullopt;
-        }
-        digits += group;
-    }
-    if (digits.size() > 2 * RomHeader::TitleLength) {
-        *error = QStringLiteral("--title-hex: %1 bytes; a title holds at most %2").arg(digits.size() / 2).arg(RomHeader::TitleLength);
-        return std::nullopt;
-    }
-    return QByteArray::fromHex(digits.toLatin1());
-}
-
 } // namespace
 
 QString SetCommand::summary() const
@@ -105,9 +77,11 @@ bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         }
     }
     if (parser.isSet(titleHexOption)) {
-        m_title = parseTitleHex(parser.value(titleHexOption), error);
-        if (!m_title)
+        m_title = titleHexBytes(parser.value(titleHexOption), &problem);
+        if (!m_title) {
+            *error = QStringLiteral("--title-hex: ") + problem;
             return false;
+        }
     }
     if (parser.isSet(makerOption)) {
         m_maker = codeBytes(parser.value(makerOption), RomHeader::ManufacturerIdLength, &problem);
@@ -165,10 +139,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
             edited.version = *m_version;
         // Every field came from header bytes, so the edit always has bytes.
         document.apply(edited);
-        const RomHeader written = RomHeader::read(document.image());
-        const HeaderDocument::Fields after{HeaderCharset::bytesToText(written.Title),
-                                           HeaderCharset::bytesToText(written.ManufacturerId),
-                                           HeaderCharset::bytesToText(written.RomId), written.Version};
+        const HeaderDocument::Fields after = document.imageFields();
 
         const QString prefix = linePrefix(path, files.size() > 1);
         QString changes;

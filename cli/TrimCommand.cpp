@@ -35,7 +35,7 @@ int TrimCommand::run(const QStringList &files, CommandContext &context)
     context.output.setImageOnStandardOutput(m_target.toStandardOutput());
     return forEachImage(files, context, [&](const QString &path) {
         const RomImage &image = context.document.image();
-        const QByteArray trimmed = RomMirror::trim(QByteArrayView(image.bytes.get(), image.length));
+        const QByteArray trimmed = RomMirror::trim(image.view());
         return saveResized(path, trimmed, m_target, files.size() > 1, context);
     });
 }

@@ -3,6 +3,8 @@
 #ifndef FRMJAPANESEIME_H
 #define FRMJAPANESEIME_H
 
+#include "RomHeader.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -17,7 +19,7 @@ class frmJapaneseIme : public QDialog
 
 public:
     static constexpr int KanaCount = 63;
-    static constexpr int MaxTitleLength = 20;
+    static constexpr int MaxTitleLength = RomHeader::TitleLength;
 
     // Loads the dialog with the title the main window shows; the caller runs it
     // modally and, when it is accepted, stores RomTitle() as the new title.

@@ -630,7 +630,8 @@ bool frmMain::question(const QString &text, const QString &title, QMessageBox::I
 
 void frmMain::showMessage(const HeaderDocument::Message &text)
 {
-    message(text.text, text.title, QMessageBox::Warning);
+    // The window's boxes take their lines joined by single carriage returns.
+    message(text.lines.join(QLatin1Char('\r')), text.title, QMessageBox::Warning);
 }
 
 void frmMain::showLibraryError(const RomLibraryError &error)
@@ -945,8 +946,7 @@ bool frmMain::saveToCurrentFile()
 
 QByteArrayView frmMain::imageBytes() const
 {
-    const RomImage &rom = m_document.image();
-    return QByteArrayView(rom.bytes.get(), rom.length);
+    return m_document.image().view();
 }
 
 void frmMain::imageChangedOnDisk()

@@ -3,8 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <cstring>
-
 namespace {
 
 la_ssize_t appendBytes(archive *, void *target, const void *buffer, size_t length)
@@ -60,10 +58,7 @@ QByteArray makeArchive(TestArchive kind, const QList<TestMember> &members)
 
 QByteArray makeTestImage(int size, const QByteArray &title, char fill)
 {
-    QByteArray image(size, fill);
-    char *header = image.data() + size - 544;
-    std::memset(header, ' ', 20);
-    std::memcpy(header, title.constData(), size_t(std::min<qsizetype>(title.size(), 20)));
-    std::memcpy(header + 20, "\0\0\0\0\0" "01VTSJ\x00", 12);
-    return image;
+    return tamaro_test::RomImageBuilder(std::size_t(size), uint8_t(fill))
+        .fields(title.toStdString(), "01", "VTSJ", 0)
+        .toByteArray();
 }

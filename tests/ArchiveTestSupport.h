@@ -3,6 +3,8 @@
 #ifndef ARCHIVETESTSUPPORT_H
 #define ARCHIVETESTSUPPORT_H
 
+#include "RomImageBuilder.h"
+
 #include <QByteArray>
 #include <QList>
 

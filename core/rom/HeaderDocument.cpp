@@ -73,12 +73,28 @@ void HeaderDocument::release()
     m_image.release();
 }
 
+namespace {
+
+HeaderDocument::Fields fieldsOf(const RomHeader &header)
+{
+    return {HeaderCharset::bytesToText(header.Title), HeaderCharset::bytesToText(header.ManufacturerId),
+            HeaderCharset::bytesToText(header.RomId), header.Version};
+}
+
+} // namespace
+
 HeaderDocument::Fields HeaderDocument::fields() const
 {
     if (!m_loaded)
         return {};
-    return {HeaderCharset::bytesToText(m_stored.Title), HeaderCharset::bytesToText(m_stored.ManufacturerId),
-            HeaderCharset::bytesToText(m_stored.RomId), m_stored.Version};
+    return fieldsOf(m_stored);
+}
+
+HeaderDocument::Fields HeaderDocument::imageFields() const
+{
+    if (!m_loaded)
+        return {};
+    return fieldsOf(RomHeader::read(m_image));
 }
 
 std::optional<RomHeader> HeaderDocument::toHeader(const Fields &edited) const
@@ -191,14 +207,14 @@ HeaderDocument::Message HeaderDocument::loadMessage(TamaroLoadStatus status)
     // file, so whatever lies at the path belongs to the user.
     case LoadOpenFailed:
     case LoadEmpty:
-        return {QStringLiteral("File does not exist."), QStringLiteral("Invalid filename")};
+        return {{QStringLiteral("File does not exist.")}, QStringLiteral("Invalid filename")};
     case LoadTooSmall:
-        return {QStringLiteral("File too small to be a VB ROM image."), QStringLiteral("Invalid VB ROM")};
+        return {{QStringLiteral("File too small to be a VB ROM image.")}, QStringLiteral("Invalid VB ROM")};
     case LoadBadReserved:
-        return {QStringLiteral("Invalid VB ROM image."), QStringLiteral("Invalid VB ROM")};
+        return {{QStringLiteral("Invalid VB ROM image.")}, QStringLiteral("Invalid VB ROM")};
     case LoadReadFailed:
     default:
-        return {QStringLiteral("Unable to read file."), QStringLiteral("Read error")};
+        return {{QStringLiteral("Unable to read file.")}, QStringLiteral("Read error")};
     }
 }
 
@@ -208,10 +224,10 @@ HeaderDocument::Message HeaderDocument::saveMessage(TamaroSaveStatus status)
     case SaveOk:
         return {};
     case SaveOpenFailed:
-        return {QStringLiteral("Unable to save file."), QStringLiteral("Save error")};
+        return {{QStringLiteral("Unable to save file.")}, QStringLiteral("Save error")};
     case SaveWriteFailed:
     default:
-        return {QStringLiteral("Unable to write to file."), QStringLiteral("Write error")};
+        return {{QStringLiteral("Unable to write to file.")}, QStringLiteral("Write error")};
     }
 }
 
@@ -221,18 +237,18 @@ HeaderDocument::Message HeaderDocument::editMessage(EditStatus status)
     case EditStatus::Ok:
         return {};
     case EditStatus::CharacterWithoutByte:
-        return {QStringLiteral("The header holds a character that cannot be stored in a ROM image.\r"
-                               "Please change it and save again."),
+        return {{QStringLiteral("The header holds a character that cannot be stored in a ROM image."),
+                 QStringLiteral("Please change it and save again.")},
                 QStringLiteral("Save error")};
     case EditStatus::NoImage:
     default:
-        return {QStringLiteral("There is no ROM image to save."), QStringLiteral("Save error")};
+        return {{QStringLiteral("There is no ROM image to save.")}, QStringLiteral("Save error")};
     }
 }
 
 HeaderDocument::Message HeaderDocument::libraryErrorMessage(const RomLibraryError &error)
 {
-    return {QStringLiteral("Tamaro Header could not use its library:\r") + QString::fromUtf8(error.what())
-                + QStringLiteral("\r\rThe command was not carried out."),
+    return {{QStringLiteral("Tamaro Header could not use its library:"), QString::fromUtf8(error.what()), QString(),
+             QStringLiteral("The command was not carried out.")},
             QStringLiteral("Library error")};
 }

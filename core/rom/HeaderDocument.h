@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
@@ -38,10 +39,11 @@ public:
         bool operator==(const Fields &) const = default;
     };
 
-    // A status to show: its text (lines joined by "\r") and its window title.
+    // A status to show: its lines, which each front end joins its own way,
+    // and its window title.
     struct Message
     {
-        QString text;
+        QStringList lines;
         QString title;
     };
 
@@ -91,6 +93,10 @@ public:
 
     // The fields of the header as loaded or last saved.
     Fields fields() const;
+    // The fields the image's header holds now: those of fields() with the
+    // edits applied since (as written, so without trailing spaces and cut at
+    // each field's width).
+    Fields imageFields() const;
     // Whether these fields would change the header as loaded or last saved:
     // compared as the bytes they would write, so trailing spaces do not count.
     // Fields with a character that has no header byte always count as a change.

@@ -50,7 +50,7 @@ RomHeader RomHeader::read(const RomImage &image)
     RomHeader header;
     if (!holdsHeader(image))
         return header;
-    const uint8_t *h = image.bytes.get() + (image.length - OffsetFromEnd);
+    const uint8_t *h = image.bytes.get() + offsetIn(image.length);
     header.Title = readField(h, TitleOffset, TitleLength);
     header.ManufacturerId = readField(h, ManufacturerIdOffset, ManufacturerIdLength);
     header.RomId = readField(h, RomIdOffset, RomIdLength);
@@ -79,7 +79,7 @@ bool RomHeader::write(RomImage &image) const
 {
     if (!holdsHeader(image))
         return false;
-    uint8_t *h = image.bytes.get() + (image.length - OffsetFromEnd);
+    uint8_t *h = image.bytes.get() + offsetIn(image.length);
     writeField(h, TitleOffset, TitleLength, Title);
     writeField(h, ManufacturerIdOffset, ManufacturerIdLength, ManufacturerId);
     writeField(h, RomIdOffset, RomIdLength, RomId);

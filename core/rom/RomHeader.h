@@ -13,6 +13,7 @@
 #define ROMHEADER_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 
@@ -37,6 +38,10 @@ public:
 
     // Whether an image of this length has room for a header (more than 544 bytes).
     static bool fits(int32_t length) { return length > OffsetFromEnd; }
+    // Where the header starts in an image of this length.
+    static constexpr int32_t offsetIn(int32_t length) { return length - OffsetFromEnd; }
+    // The header's 32 bytes within image, which must have room for them (fits()).
+    static QByteArrayView bytesIn(QByteArrayView image) { return image.sliced(image.size() - OffsetFromEnd, Size); }
 
     // Reads the fields for display: text fields lose their trailing spaces only;
     // zero bytes and every other value stay. An image too short for a header,

@@ -2,6 +2,8 @@
 #ifndef ROMIMAGE_H
 #define ROMIMAGE_H
 
+#include <QByteArrayView>
+
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +28,8 @@ public:
     // The bytes the buffer holds: RomCapacity once allocated, more after reserve().
     int32_t capacity() const { return m_capacity; }
     bool isAllocated() const { return bytes != nullptr; }
+    // The valid bytes; none without a buffer.
+    QByteArrayView view() const { return bytes ? QByteArrayView(bytes.get(), length) : QByteArrayView(); }
 
     // The image from its first byte; RomCapacity bytes once allocated.
     std::unique_ptr<uint8_t[]> bytes;

@@ -6,6 +6,8 @@
 #include "ShiftJis.h"
 #include "UpperCaseHeaderText.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <functional>
 
@@ -62,6 +64,31 @@ std::optional<QByteArray> toBytes(QStringView text, int width, const std::functi
 std::optional<QByteArray> titleBytes(QStringView text, QString *error)
 {
     return toBytes(text, RomHeader::TitleLength, toHalfWidth, error);
+}
+
+std::optional<QByteArray> titleHexBytes(QStringView text, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const auto isHexDigit = [](QChar ch) {
+        return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
+    };
+    QString digits;
+    for (const QStringView group : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QChar ch : group) {
+            if (!isHexDigit(ch))
+                return fail(QStringLiteral("\"%1\" is not a hexadecimal digit").arg(ch));
+        }
+        if (group.size() % 2 != 0)
+            return fail(QStringLiteral("an odd number of hexadecimal digits in \"%1\"").arg(group));
+        digits += group;
+    }
+    if (digits.size() > 2 * RomHeader::TitleLength)
+        return fail(QStringLiteral("%1 bytes; a title holds at most %2").arg(digits.size() / 2).arg(RomHeader::TitleLength));
+    return QByteArray::fromHex(digits.toLatin1());
 }
 
 std::optional<QByteArray> codeBytes(QStringView text, int width, QString *error)

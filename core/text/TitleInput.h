@@ -25,6 +25,13 @@
 // from 1.
 std::optional<QByteArray> titleBytes(QStringView text, QString *error);
 
+// The title as hexadecimal digits, two per byte, written together or with
+// spaces between the bytes as info shows them ("cf d8 b5 20"): any bytes, at
+// most RomHeader::TitleLength of them and not yet padded. Nothing, with *error
+// set to what is wrong, for a character that is not a hexadecimal digit, a
+// group of an odd number of digits or more bytes than the title holds.
+std::optional<QByteArray> titleHexBytes(QStringView text, QString *error);
+
 // A maker code or ROM ID typed on a command line: upper-cased where the
 // capital has a header byte (upperCaseHeaderText), then one header byte per
 // character, at most width of them. Errors as for titleBytes.

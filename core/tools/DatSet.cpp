@@ -133,7 +133,7 @@ QString DatSet::gameCode(QByteArrayView image)
     if (!RomHeader::fits(int32_t(qMin<qint64>(image.size(), INT32_MAX))))
         return {};
     QByteArrayView code =
-        image.sliced(image.size() - RomHeader::OffsetFromEnd + RomHeader::RomIdOffset, RomHeader::RomIdLength);
+        RomHeader::bytesIn(image).sliced(RomHeader::RomIdOffset, RomHeader::RomIdLength);
     while (!code.isEmpty() && (code.back() == ' ' || code.back() == '\0'))
         code.chop(1);
     return QString::fromLatin1(code);

@@ -176,7 +176,8 @@ std::optional<ImageSource::Item> ImageSource::nextMember()
             item.problem = QStringLiteral("the member is empty");
             item.problemStatus = QStringLiteral("LoadEmpty");
         } else if (item.status == LoadTooSmall) {
-            item.problem = HeaderDocument::loadMessage(LoadTooSmall).text;
+            // The window's text, a message of one line.
+            item.problem = HeaderDocument::loadMessage(LoadTooSmall).lines.constFirst();
             item.problemStatus = QStringLiteral("LoadTooSmall");
         } else {
             item.bytes = std::move(member->bytes);

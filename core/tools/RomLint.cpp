@@ -139,7 +139,7 @@ QList<LintWarning> RomLint::check(QByteArrayView image)
     }
 
     if (RomHeader::fits(int32_t(std::min<qsizetype>(size, INT32_MAX)))) {
-        const QByteArrayView header = image.sliced(size - RomHeader::OffsetFromEnd, RomHeader::Size);
+        const QByteArrayView header = RomHeader::bytesIn(image);
         checkTitle(header.sliced(RomHeader::TitleOffset, RomHeader::TitleLength), warnings);
 
         // The library's loader refuses an image whose first four reserved bytes

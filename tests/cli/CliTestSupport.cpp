@@ -1,7 +1,5 @@
 #include "CliTestSupport.h"
 
-#include "RomHeader.h"
-
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -74,12 +72,9 @@ CliResult runTamaroBytes(const QList<QByteArray> &arguments, const QString &redi
 QByteArray makeImage(int size, const QByteArray &title, const QByteArray &maker, const QByteArray &romId, int version,
                      char fill)
 {
-    QByteArray bytes(size, fill);
-    const QByteArray header = title.leftJustified(20, ' ', true) + QByteArray(5, '\0')
-                              + maker.leftJustified(2, ' ', true) + romId.leftJustified(4, ' ', true)
-                              + char(version);
-    bytes.replace(size - RomHeader::OffsetFromEnd, RomHeader::Size, header);
-    return bytes;
+    return tamaro_test::RomImageBuilder(std::size_t(size), uint8_t(fill))
+        .fields(title.toStdString(), maker.toStdString(), romId.toStdString(), uint8_t(version))
+        .toByteArray();
 }
 
 QString CliTest::write(const QString &name, const QByteArray &bytes)

@@ -2,6 +2,8 @@
 #ifndef CLITESTSUPPORT_H
 #define CLITESTSUPPORT_H
 
+#include "RomImageBuilder.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QString>

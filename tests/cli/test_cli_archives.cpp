@@ -70,7 +70,7 @@ TEST_F(CliArchivesTest, ReadOnlyCommandsWalkFoldersAndReadEachMemberOfEachArchiv
 TEST_F(CliArchivesTest, ImagesTheLibraryRefusesAreShownAndLinted)
 {
     QByteArray refused = makeImage(1024, "REFUSED");
-    refused[1024 - 0x220 + 22] = 0x40;
+    refused[tamaro_test::headerOffset(1024) + 22] = 0x40;
     const QString reserved = write(QStringLiteral("reserved.vb"), refused);
     const QByteArray image = makeImage(0x1000000, "SIXTEEN");
     const QString large = write(QStringLiteral("large.vb"), image);
@@ -98,7 +98,7 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
     const QByteArray large = makeImage(0x1000000);
     const QString big = write(QStringLiteral("big.vb"), large);
     QByteArray refused = makeImage(1024);
-    refused[1024 - 0x220 + 21] = 1;
+    refused[tamaro_test::headerOffset(1024) + 21] = 1;
     const QString reserved = write(QStringLiteral("reserved.vb"), refused);
     const QString folder = path(QStringLiteral("folder"));
     QDir().mkdir(folder);

@@ -154,7 +154,7 @@ TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
 TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
 {
     QByteArray image = makeImage(1024, "X", "ZZ");
-    image[1024 - 0x220 + 24] = '\x5A';
+    image[tamaro_test::headerOffset(1024) + 24] = '\x5A';
     const QString rom = write(QStringLiteral("odd.vb"), image);
     const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
     const QJsonObject info = json.json()[0].toObject();
@@ -163,6 +163,146 @@ TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
     const CliResult text = runTamaro({QStringLiteral("info"), rom});
     EXPECT_TRUE(text.outText().contains(QStringLiteral("maker: \"ZZ\" (unknown)\n")));
     EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
+}
+
+// Every line and every JSON member of info, whole: a mirrored image that is
+// copies of a DAT entry listing its serial, and one with a Shift-JIS title, an
+// unknown maker and a fifth reserved byte that no entry matches.
+TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
+{
+    const QString mirrored = write(QStringLiteral("mirrored.vb"),
+                                   makeImage(1024, "SMALL", "01", "VSME", 1, '\x5A').repeated(4));
+    QByteArray oddImage = makeImage(1024, "\x82\xA0\x82\xA2\x82\xA4\x83\x5E\x83\x8A\x83\x58" "A\xE9", "ZZ");
+    oddImage[tamaro_test::headerOffset(1024) + 24] = '\x5A';
+    const QString odd = write(QStringLiteral("odd.vb"), oddImage);
+    const QString dat = write(QStringLiteral("set.dat"),
+                              "<datafile><game name=\"Small &amp; Mirrored\"><description>Small, mirrored</description>"
+                              "<year>1995</year><rom name=\"small (J).vb\" size=\"1024\" crc=\"2c616466\" "
+                              "serial=\"VUE-VSME-JPN\"/></game></datafile>\n");
+    const QStringList arguments{QStringLiteral("info"), QStringLiteral("--hash"), QStringLiteral("--dat"), dat, mirrored, odd};
+
+    const CliResult text = runTamaro(arguments);
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.outText(),
+              QStringLiteral("file: %1\n"
+                             "size: 4096 Bytes  (0.03125 MBit)\n"
+                             "header offset: 0xDE0 (3552)\n"
+                             "title: \"SMALL\"\n"
+                             "title bytes: 53 4d 41 4c 4c 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20\n"
+                             "title romaji: SMALL\n"
+                             "maker: \"01\" Nintendo\n"
+                             "rom id: \"VSME\"\n"
+                             "version: 1 (1.1)\n"
+                             "reserved byte: 0x00\n"
+                             "checksum with header: 02C36C00\n"
+                             "checksum without header: 02C0F100\n"
+                             "mirroring: 4 copies of 1024 bytes\n"
+                             "crc32: edd43c26\n"
+                             "md5: 716c211057d199835ad1c29d2dbac417\n"
+                             "sha1: deaba47556dc8a8e8f3e94171943474a6cd22916\n"
+                             "sha256: 25f91280c158bd48d937b680798ce85499ca815295548bfd3aad5289ef5e84e0\n"
+                             "dat: Small & Mirrored (small (J).vb)\n"
+                             "dat match: 4 copies of the entry\n"
+                             "dat serials: VUE-VSME-JPN (the header's \"VSME\" matches)\n"
+                             "dat description: Small, mirrored\n"
+                             "dat year: 1995\n"
+                             "\n"
+                             "file: %2\n"
+                             "size: 1024 Bytes  (0.0078125 MBit)\n"
+                             "header offset: 0x1E0 (480)\n"
+                             "title: \"\u201A\u00A0\u201A\uFF62\u201A\uFF64\u0192^\u0192\u0160\u0192XA\u00E9\"\n"
+                             "title (Shift-JIS): \"\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD\"\n"
+                             "title bytes: 82 a0 82 a2 82 a4 83 5e 83 8a 83 58 41 e9 20 20 20 20 20 20\n"
+                             "title romaji: ',^XA\n"
+                             "maker: \"ZZ\" (unknown)\n"
+                             "rom id: \"VGME\"\n"
+                             "version: 3 (1.3)\n"
+                             "reserved byte: 0x5a\n"
+                             "checksum with header: 053A3E00\n"
+                             "checksum without header: 05258000\n"
+                             "mirroring: none\n"
+                             "crc32: 831b4900\n"
+                             "md5: f782a85ee722df0f51e525f39e8d6f89\n"
+                             "sha1: e49e42cebfe1b6c8acf2a71d591394c2c3d4aa13\n"
+                             "sha256: 5e1172d7e48bfa03b53841fab3bc759e0dadf7f098cc9b9a38dc092a7349eea7\n"
+                             "dat: no entry matches\n")
+                  .arg(mirrored, odd));
+
+    const CliResult json = runTamaro(QStringList{QStringLiteral("info"), QStringLiteral("--json")} + arguments.mid(1));
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(json.out),
+              QStringLiteral("[\n"
+                             "    {\n"
+                             "        \"checksum_with_header\": \"02C36C00\",\n"
+                             "        \"checksum_without_header\": \"02C0F100\",\n"
+                             "        \"crc32\": \"edd43c26\",\n"
+                             "        \"dat_match\": {\n"
+                             "            \"alt_title\": \"\",\n"
+                             "            \"copies\": 4,\n"
+                             "            \"dat\": \"%3\",\n"
+                             "            \"description\": \"Small, mirrored\",\n"
+                             "            \"game\": \"Small & Mirrored\",\n"
+                             "            \"game_code\": \"VSME\",\n"
+                             "            \"how\": \"copies\",\n"
+                             "            \"publisher\": \"\",\n"
+                             "            \"rom\": \"small (J).vb\",\n"
+                             "            \"serial\": \"matches\",\n"
+                             "            \"serials\": [\n"
+                             "                \"VUE-VSME-JPN\"\n"
+                             "            ],\n"
+                             "            \"year\": \"1995\"\n"
+                             "        },\n"
+                             "        \"header_offset\": 3552,\n"
+                             "        \"maker\": \"01\",\n"
+                             "        \"maker_homebrew\": false,\n"
+                             "        \"maker_name\": \"Nintendo\",\n"
+                             "        \"md5\": \"716c211057d199835ad1c29d2dbac417\",\n"
+                             "        \"mirror_copies\": 4,\n"
+                             "        \"mirror_part\": 1024,\n"
+                             "        \"path\": \"%1\",\n"
+                             "        \"reserved_byte\": 0,\n"
+                             "        \"rom_id\": \"VSME\",\n"
+                             "        \"schema\": 2,\n"
+                             "        \"sha1\": \"deaba47556dc8a8e8f3e94171943474a6cd22916\",\n"
+                             "        \"sha256\": \"25f91280c158bd48d937b680798ce85499ca815295548bfd3aad5289ef5e84e0\",\n"
+                             "        \"size\": 4096,\n"
+                             "        \"size_text\": \"4096 Bytes  (0.03125 MBit)\",\n"
+                             "        \"title\": \"SMALL\",\n"
+                             "        \"title_hex\": \"534d414c4c202020202020202020202020202020\",\n"
+                             "        \"title_romaji\": \"SMALL\",\n"
+                             "        \"title_shift_jis\": \"SMALL\",\n"
+                             "        \"version\": 1,\n"
+                             "        \"version_text\": \"1.1\"\n"
+                             "    },\n"
+                             "    {\n"
+                             "        \"checksum_with_header\": \"053A3E00\",\n"
+                             "        \"checksum_without_header\": \"05258000\",\n"
+                             "        \"crc32\": \"831b4900\",\n"
+                             "        \"dat_match\": null,\n"
+                             "        \"header_offset\": 480,\n"
+                             "        \"maker\": \"ZZ\",\n"
+                             "        \"maker_homebrew\": false,\n"
+                             "        \"maker_name\": null,\n"
+                             "        \"md5\": \"f782a85ee722df0f51e525f39e8d6f89\",\n"
+                             "        \"mirror_copies\": 1,\n"
+                             "        \"mirror_part\": 1024,\n"
+                             "        \"path\": \"%2\",\n"
+                             "        \"reserved_byte\": 90,\n"
+                             "        \"rom_id\": \"VGME\",\n"
+                             "        \"schema\": 2,\n"
+                             "        \"sha1\": \"e49e42cebfe1b6c8acf2a71d591394c2c3d4aa13\",\n"
+                             "        \"sha256\": \"5e1172d7e48bfa03b53841fab3bc759e0dadf7f098cc9b9a38dc092a7349eea7\",\n"
+                             "        \"size\": 1024,\n"
+                             "        \"size_text\": \"1024 Bytes  (0.0078125 MBit)\",\n"
+                             "        \"title\": \"\u201A\u00A0\u201A\uFF62\u201A\uFF64\u0192^\u0192\u0160\u0192XA\u00E9\",\n"
+                             "        \"title_hex\": \"82a082a282a4835e838a835841e9202020202020\",\n"
+                             "        \"title_romaji\": \"',^XA\",\n"
+                             "        \"title_shift_jis\": \"\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD\",\n"
+                             "        \"version\": 3,\n"
+                             "        \"version_text\": \"1.3\"\n"
+                             "    }\n"
+                             "]\n")
+                  .arg(mirrored, odd, dat));
 }
 
 // A homebrew maker code is named from the core's own small table and marked as

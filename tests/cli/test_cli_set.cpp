@@ -45,7 +45,7 @@ TEST_F(CliSetTest, SetWritesTheFieldsByTheWindowsRulesAndPrintsWhatChanged)
                                                "version: 1.3 -> 1.12\n"));
     const QByteArray saved = read(rom);
     ASSERT_EQ(saved.size(), image.size());
-    EXPECT_EQ(saved.mid(2048 - 0x220, 32),
+    EXPECT_EQ(saved.mid(tamaro_test::headerOffset(2048), 32),
               QByteArray("\xB6\xDE\xCA\xDF\xB0 GO") + QByteArray(12, ' ') + QByteArray(5, '\0') + "0BVGME\x0C");
     EXPECT_EQ(withoutHeader(saved), withoutHeader(image));
 

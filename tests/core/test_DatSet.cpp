@@ -1,6 +1,7 @@
 #include "DatSet.h"
 #include "RomDigests.h"
 #include "RomHeader.h"
+#include "RomImageBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@ namespace {
 // An image of size bytes that is not mirrored, whose header holds the game code.
 QByteArray image(int size, const QByteArray &code, char seed)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 7 + i / 251);
-    bytes.replace(size - RomHeader::OffsetFromEnd + RomHeader::RomIdOffset, RomHeader::RomIdLength, code);
-    return bytes;
+    return tamaro_test::RomImageBuilder(std::size_t(size))
+        .pattern([seed](std::size_t i) { return seed + i * 7 + i / 251; })
+        .headerBytes(code.toStdString(), RomHeader::RomIdOffset)
+        .toByteArray();
 }
 
 struct Game

@@ -1,5 +1,6 @@
 #include "HeaderDocument.h"
 #include "KanaConversion.h"
+#include "RomImageBuilder.h"
 #include "RomLibrary.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ namespace {
 // A 1 KiB image whose header holds "GAME", "EB", "VGME" and version 3.
 QByteArray makeImage()
 {
-    QByteArray bytes(1024, '\xAA');
-    QByteArray header = QByteArray("GAME").leftJustified(20, ' ') + QByteArray(5, '\0') + "EB" + "VGME" + '\x03';
-    bytes.replace(bytes.size() - RomHeader::OffsetFromEnd, RomHeader::Size, header);
-    return bytes;
+    return tamaro_test::RomImageBuilder(1024, 0xAA).fields("GAME", "EB", "VGME", 3).toByteArray();
 }
 
 class HeaderDocumentTest : public ::testing::Test
@@ -74,7 +72,11 @@ TEST_F(HeaderDocumentTest, ApplyAndSaveWriteOnlyTheFields)
 
     HeaderDocument::Fields edited{QStringLiteral("\uFF76\uFF9E\uFF90\uFF9D"), QStringLiteral("01"),
                                   QStringLiteral("VX"), 255};
-    ASSERT_EQ(document.apply(edited), HeaderDocument::EditStatus::Ok);
+    ASSERT_EQ(document.apply({edited.title + QStringLiteral("  "), QStringLiteral("01X"), edited.romId, 255}),
+              HeaderDocument::EditStatus::Ok);
+    // The image holds the edit as written; the fields stay those loaded until the save.
+    EXPECT_EQ(document.imageFields(), edited);
+    EXPECT_EQ(document.fields().title, QStringLiteral("GAME"));
     EXPECT_TRUE(document.isModified(edited)) << "not saved yet";
     const QString copy = dir.filePath(QStringLiteral("copy.vb"));
     ASSERT_EQ(document.save(copy), SaveOk);
@@ -147,10 +149,15 @@ TEST_F(HeaderDocumentTest, FailedLoadLeavesNoImageAndNamesItsStatus)
     };
     for (const auto &row : rows) {
         const HeaderDocument::Message message = HeaderDocument::loadMessage(row.status);
-        EXPECT_EQ(message.text, QString::fromUtf8(row.text));
+        EXPECT_EQ(message.lines, QStringList{QString::fromUtf8(row.text)});
         EXPECT_EQ(message.title, QString::fromUtf8(row.title));
     }
-    EXPECT_EQ(HeaderDocument::saveMessage(SaveOpenFailed).text, QStringLiteral("Unable to save file."));
+    EXPECT_EQ(HeaderDocument::saveMessage(SaveOpenFailed).lines, QStringList{QStringLiteral("Unable to save file.")});
+    // A longer message keeps its lines apart, the blank one included.
+    EXPECT_EQ(HeaderDocument::editMessage(HeaderDocument::EditStatus::CharacterWithoutByte).lines.size(), 2);
+    EXPECT_EQ(HeaderDocument::libraryErrorMessage(RomLibraryError("no file")).lines,
+              (QStringList{QStringLiteral("Tamaro Header could not use its library:"), QStringLiteral("no file"), QString(),
+                           QStringLiteral("The command was not carried out.")}));
     EXPECT_EQ(HeaderDocument::saveMessage(SaveWriteFailed).title, QStringLiteral("Write error"));
 }
 

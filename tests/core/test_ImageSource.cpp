@@ -143,7 +143,7 @@ TEST_F(ImageSourceTest, AnUnreadableSubfolderIsReportedOnceAndSkipped)
 TEST_F(ImageSourceTest, ReadsLooseFilesUpToSixteenMebibytesWhateverTheirHeaderHolds)
 {
     QByteArray refused = makeTestImage(1024, "R");
-    refused[1024 - 544 + 21] = 1; // the library will not load this one
+    refused[tamaro_test::headerOffset(1024) + 21] = 1; // the library will not load this one
     const QByteArray largest = makeTestImage(RomImage::ReadCapacity, "BIG");
     const struct
     {

@@ -1,4 +1,5 @@
 #include "RomHeader.h"
+#include "RomImageBuilder.h"
 #include "RomImage.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ RomImage makeImage(int32_t length, const char (&header)[33], uint8_t fill = 0x77
     image.allocate();
     std::memset(image.bytes.get(), fill, RomImage::RomCapacity);
     image.length = length;
-    std::memcpy(image.bytes.get() + length - 544, header, 32);
+    const std::vector<uint8_t> bytes = tamaro_test::RomImageBuilder(std::size_t(length), fill).headerBytes({header, 32}).bytes();
+    std::memcpy(image.bytes.get(), bytes.data(), bytes.size());
     return image;
 }
 
@@ -50,9 +52,9 @@ TEST(RomHeader, WriteTouchesOnlyTheFourFields)
     header.Version = 0xFF;
     ASSERT_TRUE(header.write(image));
 
-    const uint8_t *h = image.bytes.get() + 1000 - 544;
+    const uint8_t *h = image.bytes.get() + tamaro_test::headerOffset(1000);
     EXPECT_EQ(0, std::memcmp(h, "SAMPLE GAME         \x01\x02\x03\x04\x05" "0     \xFF", 32));
-    for (int i = 0; i < 1000 - 544; ++i)
+    for (int i = 0; i < tamaro_test::headerOffset(1000); ++i)
         ASSERT_EQ(image.bytes[i], 0x77) << i;
     for (int i = 1000 - 512; i < 1000; ++i)
         ASSERT_EQ(image.bytes[i], 0x77) << i;
@@ -63,7 +65,7 @@ TEST(RomHeader, EveryTitleByteRoundTrips)
     for (int first = 0; first < 256; first += 20) {
         RomImage image = makeImage(2048, "                    \0\0\0\0\0" "01VXBE\0");
         for (int i = 0; i < 20; ++i)
-            image.bytes[2048 - 544 + i] = uint8_t((first + i) % 256);
+            image.bytes[tamaro_test::headerOffset(2048) + i] = uint8_t((first + i) % 256);
         const QByteArray before(reinterpret_cast<const char *>(image.bytes.get()), 2048);
         ASSERT_TRUE(RomHeader::read(image).write(image));
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(image.bytes.get()), 2048), before) << first;
@@ -78,7 +80,7 @@ TEST(RomHeader, TooLongTextIsCutAtTheFieldWidth)
     header.ManufacturerId = "ABC";
     header.RomId = "ABCDEF";
     ASSERT_TRUE(header.write(image));
-    EXPECT_EQ(0, std::memcmp(image.bytes.get() + 600 - 544, "12345678901234567890\0\0\0\0\0" "ABABCD", 31));
+    EXPECT_EQ(0, std::memcmp(image.bytes.get() + tamaro_test::headerOffset(600), "12345678901234567890\0\0\0\0\0" "ABABCD", 31));
 }
 
 TEST(RomHeader, ImageWithoutRoomForAHeaderIsLeftAlone)
@@ -96,4 +98,13 @@ TEST(RomHeader, ImageWithoutRoomForAHeaderIsLeftAlone)
     unallocated.length = 4096;
     EXPECT_TRUE(RomHeader::read(unallocated).Title.isEmpty());
     EXPECT_FALSE(header.write(unallocated));
+}
+
+TEST(RomHeader, PlaceAndBytesWithinTheImage)
+{
+    const RomImage image = makeImage(1000, "ABC                 \0\0\0\0\x05" "E  VXB\x0A");
+    EXPECT_EQ(RomHeader::offsetIn(image.length), tamaro_test::headerOffset(1000));
+    EXPECT_EQ(image.view().size(), 1000);
+    EXPECT_EQ(RomHeader::bytesIn(image.view()), QByteArrayView("ABC                 \0\0\0\0\x05" "E  VXB\x0A", 32));
+    EXPECT_TRUE(RomImage().view().isEmpty());
 }

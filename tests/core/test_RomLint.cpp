@@ -1,3 +1,4 @@
+#include "RomImageBuilder.h"
 #include "RomLint.h"
 
 #include "CommercialReleases.h"
@@ -18,9 +19,9 @@ namespace {
 // A clean 1 KiB image: the header 544 bytes before the end, code bytes after it.
 QByteArray cleanImage(qsizetype size = 1024)
 {
-    QByteArray image(size, '\x5A');
-    std::memcpy(image.data() + size - 544, "SAMPLE GAME \xB6\xDE\xD1     \0\0\0\0\0" "01VSGJ\x01", 32);
-    return image;
+    return tamaro_test::RomImageBuilder(std::size_t(size), 0x5A)
+        .fields("SAMPLE GAME \xB6\xDE\xD1", "01", "VSGJ", 1)
+        .toByteArray();
 }
 
 struct Patch
@@ -52,7 +53,7 @@ TEST_P(RomLintTable, NamesEachFinding)
     QByteArray image = cleanImage(c.size);
     for (const Patch &patch : c.patches) {
         const qsizetype at = patch.headerOffset < 0 ? image.size() + patch.headerOffset
-                                                    : image.size() - 544 + patch.headerOffset;
+                                                    : tamaro_test::headerOffset(image.size()) + patch.headerOffset;
         image.replace(at, patch.bytes.size(), patch.bytes);
     }
     if (c.swapWords) {
@@ -128,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RomLint, MessagesNameTheBytes)
 {
     QByteArray image = cleanImage();
-    image.replace(1024 - 544 + 2, 1, "\x1B");
-    image.replace(1024 - 544 + 21, 6, "\x00\x7F\x00\x05\x00\x01", 6);
+    image.replace(tamaro_test::headerOffset(1024) + 2, 1, "\x1B");
+    image.replace(tamaro_test::headerOffset(1024) + 21, 6, "\x00\x7F\x00\x05\x00\x01", 6);
     const QList<LintWarning> warnings = RomLint::check(image);
     ASSERT_EQ(warnings.size(), 4);
     EXPECT_EQ(warnings[0].message, QStringLiteral("title byte 3 is 0x1B, neither printable ASCII nor half-width katakana"));
@@ -211,7 +212,7 @@ TEST(RomLint, CommercialCodeOnTheGamesOwnDumpIsClean)
     const CommercialRelease *release = CommercialReleases::findCode(u"VMTJ");
     ASSERT_NE(release, nullptr);
     QByteArray dump = cleanImage(release->size);
-    std::memcpy(dump.data() + dump.size() - 544 + 27, "VMTJ", 4);
+    std::memcpy(dump.data() + tamaro_test::headerOffset(dump.size()) + 27, "VMTJ", 4);
     forceCrc(dump, 0, release->crc32);
     ASSERT_EQ(crcOf(dump), release->crc32);
 
@@ -225,7 +226,7 @@ TEST(RomLint, CommercialCodeOnTheGamesOwnDumpIsClean)
     changed[100] = char(changed[100] ^ 0x40);
     EXPECT_EQ(lintNames(changed), QStringList{QStringLiteral("commercial-id")});
     // The same bytes under another commercial code are not that game's dump.
-    std::memcpy(dump.data() + dump.size() - 544 + 27, "VH2E", 4);
+    std::memcpy(dump.data() + tamaro_test::headerOffset(dump.size()) + 27, "VH2E", 4);
     EXPECT_EQ(lintNames(dump), QStringList{QStringLiteral("commercial-id")});
 }
 

@@ -3,6 +3,7 @@
 #ifndef MAINWINDOWFIXTURE_H
 #define MAINWINDOWFIXTURE_H
 
+#include "RomImageBuilder.h"
 #include "ScriptedDialogs.h"
 #include "frmMain.h"
 
@@ -88,17 +89,11 @@ public:
     static QByteArray romBytes(int length, const QByteArray &title = "SAMPLE GAME", const QByteArray &maker = "01",
                                const QByteArray &romId = "VXBE", uint8_t version = 0)
     {
-        QByteArray bytes(length, Qt::Uninitialized);
-        for (int i = 0; i < length; ++i)
-            bytes[i] = char((i * 7 + 3) & 0xFF);
-        char *h = bytes.data() + (length - 544);
-        std::memcpy(h, title.leftJustified(20, ' ', true).constData(), 20);
-        std::memset(h + 20, 0, 4);
-        h[24] = char(0x5A);
-        std::memcpy(h + 25, maker.leftJustified(2, ' ', true).constData(), 2);
-        std::memcpy(h + 27, romId.leftJustified(4, ' ', true).constData(), 4);
-        h[31] = char(version);
-        return bytes;
+        return tamaro_test::RomImageBuilder(std::size_t(length))
+            .pattern([](std::size_t i) { return (i * 7 + 3) & 0xFF; })
+            .fields(title.toStdString(), maker.toStdString(), romId.toStdString(), version)
+            .reserved(0, 0x5A)
+            .toByteArray();
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) const

@@ -27,7 +27,7 @@ namespace {
 QString referenceChecksum(const QByteArray &image, bool withHeader)
 {
     const qint64 length = image.size();
-    const qint64 header = length - 544;
+    const qint64 header = tamaro_test::headerOffset(length);
     quint32 total = 0;
     int counted = 0;
     for (qint64 start = 0; start < length; start += 0x80000) {
@@ -198,9 +198,9 @@ void TestDeveloperMode::panelFollowsOpenRecalculateAndClose()
     // The button recalculates over the image in memory, which the save has
     // just rewritten, and builds the snippet from the fields.
     QByteArray saved = image;
-    saved[0x300 - 544 + 25] = '1';
-    saved[0x300 - 544 + 26] = '8';
-    saved[0x300 - 544 + 31] = char(255);
+    saved[tamaro_test::headerOffset(0x300) + 25] = '1';
+    saved[tamaro_test::headerOffset(0x300) + 26] = '8';
+    saved[tamaro_test::headerOffset(0x300) + 31] = char(255);
     QCOMPARE(MainWindowFixture::readFile(f.path(QStringLiteral("game.vb"))), saved);
     window.txtRomId->setText(QStringLiteral("V"));
     QTest::mouseClick(window.cmdChecksum, Qt::LeftButton);

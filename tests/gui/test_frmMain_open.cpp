@@ -560,6 +560,9 @@ void TestOpen::brokenLibraryIsReportedAndTheWindowGoesOn()
     f.openThroughMenu(file);
     QCOMPARE(f.dialogs.messages().size(), 1);
     QCOMPARE(f.dialogs.messages()[0].title, QStringLiteral("Library error"));
+    // The lines of the message, joined by single carriage returns.
+    QVERIFY(f.dialogs.messages()[0].text.startsWith(QStringLiteral("Tamaro Header could not use its library:\r")));
+    QVERIFY(f.dialogs.messages()[0].text.endsWith(QStringLiteral("\r\rThe command was not carried out.")));
     QCOMPARE(f.dialogs.messages()[0].icon, QMessageBox::Warning);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header"));
     QVERIFY(window.mnuFileOpen->isEnabled());

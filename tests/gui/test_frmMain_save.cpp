@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int imageLength = 0x1000;
-constexpr int h = imageLength - 544;
+constexpr int h = tamaro_test::headerOffset(imageLength);
 
 // The original image with its header fields replaced (reserved bytes kept).
 QByteArray withHeader(QByteArray bytes, const QByteArray &title, const QByteArray &maker, const QByteArray &romId,

@@ -2,6 +2,7 @@
 #ifndef TEST_ROMFILESUPPORT_H
 #define TEST_ROMFILESUPPORT_H
 
+#include "RomImageBuilder.h"
 #include "TamaroExports.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,10 @@ constexpr std::size_t capacity = TAMARO_ROM_CAPACITY;
 // a failure marker shows) and the five reserved header bytes zero.
 inline Bytes makeImage(std::size_t length, std::uint8_t seed = 1)
 {
-    Bytes image(length);
-    for (std::size_t i = 0; i < length; ++i)
-        image[i] = static_cast<std::uint8_t>((i * 131 + seed * 7 + (i >> 9)) | (i == 0 ? 1 : 0));
-    if (length >= 524)
-        for (std::size_t i = length - 524; i < length - 519; ++i)
-            image[i] = 0;
-    return image;
+    return tamaro_test::RomImageBuilder(length)
+        .pattern([seed](std::size_t i) { return (i * 131 + seed * 7 + (i >> 9)) | (i == 0 ? 1 : 0); })
+        .reserved()
+        .bytes();
 }
 
 inline void writeFile(const std::string &path, const Bytes &bytes)
