@@ -1,6 +1,6 @@
-// A command line written as a desktop entry's Exec key is (the freedesktop
-// Desktop Entry Specification): split into a program and its arguments without
-// a shell, with the field codes put in for one file.
+// A command line written the way a desktop entry's Exec key is written, split
+// into a program and its arguments without a shell, with the field codes put
+// in for one file.
 //
 // Arguments are separated by spaces or tabs. An argument may be quoted in
 // double quotes, whole or in part; inside quotes a backslash escapes '"', '`',
