@@ -6,7 +6,6 @@
 #include "RenamePlan.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 namespace {
 
@@ -81,7 +80,8 @@ int RenameCommand::run(const QStringList &files, CommandContext &context)
     for (const QString &file : files) {
         QByteArray archivePath, member;
         const QByteArray path = FileName(file).native();
-        if (!QFile::exists(QFile::decodeName(path)) && ImageSource::splitMember(path, &archivePath, &member)) {
+        // splitMember never splits the name of a file that exists.
+        if (ImageSource::splitMember(path, &archivePath, &member)) {
             output.problem(file, QStringLiteral("the image is inside an archive; nothing inside an archive is renamed "
                                                 "(name the archive)"));
             status = ExitFileFailed;
