@@ -86,24 +86,33 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
                              const std::function<bool(const ImageSource::Item &item)> &handle,
                              const std::function<void(const ImageSource::Item &item)> &unread)
 {
+    int status = ExitOk;
+    ImageSource source(nativePaths(files));
+    while (std::optional<ImageSource::Item> item = source.next()) {
+        if (!takeReadItem(*item, source.pathIndex(), context, unread) || !handle(*item))
+            status = ExitFileFailed;
+    }
+    return status;
+}
+
+QByteArrayList Command::nativePaths(const QStringList &files)
+{
     QByteArrayList paths;
     for (const QString &file : files)
         paths.append(FileName(file).native());
-    int status = ExitOk;
-    ImageSource source(paths);
-    while (std::optional<ImageSource::Item> item = source.next()) {
-        context.output.progress().step(source.pathIndex(), FileName(FileName::fromNative(item->fileName)).shown());
-        if (item->ok()) {
-            if (!handle(*item))
-                status = ExitFileFailed;
-            continue;
-        }
-        reportUnread(*item, context);
-        if (unread)
-            unread(*item);
-        status = ExitFileFailed;
-    }
-    return status;
+    return paths;
+}
+
+bool Command::takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
+                           const std::function<void(const ImageSource::Item &item)> &unread)
+{
+    context.output.progress().step(pathIndex, FileName(FileName::fromNative(item.fileName)).shown());
+    if (item.ok())
+        return true;
+    reportUnread(item, context);
+    if (unread)
+        unread(item);
+    return false;
 }
 
 bool Command::load(const QString &path, CommandContext &context)

@@ -4,11 +4,14 @@
 #define COMMAND_H
 
 #include "ImageSource.h"
+#include "ParallelImageSource.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class HeaderDocument;
 class Output;
@@ -87,6 +90,28 @@ protected:
     static int forEachReadItem(const QStringList &files, CommandContext &context,
                                const std::function<bool(const ImageSource::Item &item)> &handle,
                                const std::function<void(const ImageSource::Item &item)> &unread = {});
+    // The same, with the reading and work (which runs on several threads at
+    // once, see ParallelImageSource) done ahead; handle gets each item in order
+    // with its work's result, on this thread.
+    template <typename Result>
+    static int forEachReadResult(const QStringList &files, CommandContext &context,
+                                 typename ParallelImageSource<Result>::Work work,
+                                 const std::function<bool(const ImageSource::Item &item, const Result &result)> &handle)
+    {
+        ParallelImageSource<Result> source(nativePaths(files), std::move(work));
+        int status = ExitOk;
+        while (std::optional<typename ParallelImageSource<Result>::Entry> entry = source.next()) {
+            if (!takeReadItem(entry->item, entry->pathIndex, context, {}) || !handle(entry->item, entry->result))
+                status = ExitFileFailed;
+        }
+        return status;
+    }
+    // The paths named, as the file system takes them.
+    static QByteArrayList nativePaths(const QStringList &files);
+    // Shows the progress of an item read from the pathIndex-th path; reports an
+    // item that could not be read, hands it to unread and returns false.
+    static bool takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
+                             const std::function<void(const ImageSource::Item &item)> &unread);
     // Loads path into the document, for a command that writes; "-" reads
     // standard input. On failure
     // reports the problem (and, in JSON, an object with its error) and returns

@@ -112,8 +112,15 @@ int VerifyCommand::run(const QStringList &files, CommandContext &context)
 
     DatVerification verification(m_dats);
     qsizetype unknown = 0, badDumps = 0, serialMismatches = 0;
-    int status = forEachReadItem(files, context, [&](const ImageSource::Item &item) {
-        const DatVerification::Result result = verification.check(item.bytes, ownName(item));
+    // Matching (hashing) runs on the reading threads; the tally and the lines, in order, here.
+    const auto judge = [&verification](ImageSource::Item &item) {
+        DatVerification::Result result = verification.judge(item.bytes, ownName(item));
+        item.bytes = QByteArray(); // not needed again: memory stays one image per thread
+        return result;
+    };
+    int status = forEachReadResult<DatVerification::Result>(files, context, judge, [&](const ImageSource::Item &item,
+                                                                                       const DatVerification::Result &result) {
+        verification.count(result);
         unknown += result.status == DatVerification::Status::Unknown;
         badDumps += result.status == DatVerification::Status::BadDump;
         serialMismatches += result.status == DatVerification::Status::SerialMismatch;

@@ -148,7 +148,7 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             member.problem = tooLarge();
             member.status = QStringLiteral("MemberTooLarge");
         } else {
-            readData(member);
+            readData(member, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1);
         }
         // 7-Zip packs members into solid blocks: passing over the rest of a
         // refused member would inflate it all the same.
@@ -161,16 +161,21 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
     return std::nullopt;
 }
 
-void ArchiveReader::readData(Member &member)
+void ArchiveReader::readData(Member &member, qint64 claimedSize)
 {
     QByteArray &bytes = member.bytes;
     qsizetype length = 0;
     // One byte past the largest image tells a member that is too large.
     constexpr qsizetype Limit = qsizetype(RomImage::ReadCapacity) + 1;
+    // Room for the size the archive claims and the byte that tells it lied,
+    // so an honest member is inflated straight into place; the bytes are
+    // still counted as they come, whatever was claimed.
+    if (claimedSize >= 0)
+        bytes.resize(std::min(Limit, qsizetype(claimedSize) + 1));
     for (;;) {
-        if (bytes.size() < length + qsizetype(BlockSize))
+        if (bytes.size() == length && length < Limit)
             bytes.resize(std::min(Limit, std::max(length + qsizetype(BlockSize), bytes.size() * 2)));
-        const qsizetype room = std::min(bytes.size() - length, qsizetype(BlockSize));
+        const qsizetype room = bytes.size() - length;
         if (room == 0) {
             bytes.clear();
             member.problem = tooLarge();
@@ -194,5 +199,7 @@ void ArchiveReader::readData(Member &member)
         length += got;
     }
     bytes.truncate(length);
-    bytes.squeeze();
+    // Giving back what a growing buffer left over costs a copy: only when it is much.
+    if (bytes.capacity() - length > length / 8)
+        bytes.squeeze();
 }

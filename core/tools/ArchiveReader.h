@@ -70,8 +70,9 @@ public:
 private:
     bool start(Kind kind, QString *problem);
     bool finishOpen(int result, QString *problem);
-    // Reads the current member's data into member.bytes, or sets its problem.
-    void readData(Member &member);
+    // Reads the current member's data into member.bytes, or sets its problem;
+    // claimedSize is the size the archive gives for it, or -1.
+    void readData(Member &member, qint64 claimedSize);
     QString errorText() const;
 
     archive *m_archive = nullptr;

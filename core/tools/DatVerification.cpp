@@ -2,10 +2,22 @@
 
 DatVerification::Result DatVerification::check(QByteArrayView image, QStringView fileName)
 {
+    Result result = judge(image, fileName);
+    count(result);
+    return result;
+}
+
+void DatVerification::count(const Result &result)
+{
+    if (result.match)
+        m_present.insert(result.match->entry);
+}
+
+DatVerification::Result DatVerification::judge(QByteArrayView image, QStringView fileName) const
+{
     Result result;
     result.match = m_set.match(image);
     if (result.match) {
-        m_present.insert(result.match->entry);
         result.status = result.match->serial == DatMatch::Serial::Differs ? Status::SerialMismatch : Status::Ok;
         return result;
     }

@@ -38,6 +38,10 @@ public:
     // Checks one image; fileName is its name without folders (an archive
     // member's own name). An entry matched counts as present.
     Result check(QByteArrayView image, QStringView fileName);
+    // check() in two halves: the verdict alone, which changes nothing and so
+    // may run on several threads at once, and the tally of an entry matched.
+    Result judge(QByteArrayView image, QStringView fileName) const;
+    void count(const Result &result);
 
     qsizetype presentCount() const { return m_present.size(); }
     // The entries no image matched, in the order of the DATs and their entries.

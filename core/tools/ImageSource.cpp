@@ -80,6 +80,21 @@ std::optional<ImageSource::Item> ImageSource::next()
                 return item;
             continue;
         }
+        std::optional<Step> step = nextStep();
+        if (!step)
+            return std::nullopt;
+        if (step->item)
+            return step->item;
+        if (!step->unit.archive)
+            return readFile(step->unit.path);
+        if (std::optional<Item> item = openArchive(step->unit.path, step->unit.member))
+            return item;
+    }
+}
+
+std::optional<ImageSource::Step> ImageSource::nextStep()
+{
+    for (;;) {
         if (m_walk) {
             std::optional<FolderWalk::Entry> entry = m_walk->next();
             if (!entry) {
@@ -87,37 +102,51 @@ std::optional<ImageSource::Item> ImageSource::next()
                 continue;
             }
             if (!entry->problem.isEmpty())
-                return problemItem(entry->path, entry->problem, QStringLiteral("FolderUnreadable"));
-            if (std::optional<Item> item = take(entry->path))
-                return item;
-            continue;
+                return Step{problemItem(entry->path, entry->problem, QStringLiteral("FolderUnreadable")), {}};
+            return Step{std::nullopt, unitFor(entry->path)};
         }
         if (m_next == m_paths.size())
             return std::nullopt;
         const QByteArray path = m_paths[m_next++];
         if (path == "-")
-            return readStandardInput();
+            return Step{readStandardInput(), {}};
         struct stat info;
         if (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
             m_walk = std::make_unique<FolderWalk>(path);
             continue;
         }
-        QByteArray archive, member;
-        if (splitMember(path, &archive, &member)) {
-            if (std::optional<Item> item = openArchive(archive, member))
-                return item;
-            continue;
+        Unit unit;
+        if (splitMember(path, &unit.path, &unit.member)) {
+            unit.archive = true;
+            return Step{std::nullopt, unit};
         }
-        if (std::optional<Item> item = take(path))
-            return item;
+        return Step{std::nullopt, unitFor(path)};
     }
 }
 
-std::optional<ImageSource::Item> ImageSource::take(const QByteArray &path)
+ImageSource::Unit ImageSource::unitFor(const QByteArray &path)
 {
-    if (ArchiveReader::kindOf(path) && isRegularFile(path))
-        return openArchive(path, {});
-    return readFile(path);
+    Unit unit;
+    unit.path = path;
+    unit.archive = ArchiveReader::kindOf(path) && isRegularFile(path);
+    return unit;
+}
+
+void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each)
+{
+    if (!unit.archive) {
+        each(readFile(unit.path));
+        return;
+    }
+    ImageSource source({});
+    if (std::optional<Item> item = source.openArchive(unit.path, unit.member)) {
+        each(std::move(*item));
+        return;
+    }
+    while (source.m_archive) {
+        if (std::optional<Item> item = source.nextMember(); item && !each(std::move(*item)))
+            return;
+    }
 }
 
 std::optional<ImageSource::Item> ImageSource::openArchive(const QByteArray &path, const QByteArray &member)

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,30 @@ public:
 
     // The next image (or problem), or nothing at the end.
     std::optional<Item> next();
+
+    // What next() reads, cut at the points where the reading of one file or
+    // archive can be done apart from the rest (on another thread): next() is
+    // nextStep() with each unit read at once by readUnit().
+    struct Unit
+    {
+        // A loose file, or an archive (archive set; member the one member
+        // asked for, or empty for all of them).
+        QByteArray path;
+        QByteArray member;
+        bool archive = false;
+    };
+    struct Step
+    {
+        // An item known without reading (a folder's problem, standard input),
+        // or else the unit to read.
+        std::optional<Item> item;
+        Unit unit;
+    };
+    // The next step, or nothing at the end. Never opens a file or an archive.
+    std::optional<Step> nextStep();
+    // Reads one unit: gives each of its items in order to each, which returns
+    // false to stop reading. Safe to call on any thread.
+    static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each);
     // The index of the path given that the last item came from.
     qsizetype pathIndex() const { return m_next - 1; }
     // Whether path stands for one image only: not a folder, not a whole archive.
@@ -103,8 +128,9 @@ private:
     // returns the item for an archive that cannot be opened.
     std::optional<Item> openArchive(const QByteArray &path, const QByteArray &member);
     std::optional<Item> nextMember();
-    // An item for a path that the walk or the command line gives.
-    std::optional<Item> take(const QByteArray &path);
+    // The unit of a file the walk or the command line gives: an archive, or
+    // a loose file.
+    static Unit unitFor(const QByteArray &path);
 
     QByteArrayList m_paths;
     qsizetype m_next = 0;

@@ -1,5 +1,6 @@
 #include "ArchiveTestSupport.h"
 #include "ImageSource.h"
+#include "ParallelImageSource.h"
 #include "RomImage.h"
 
 #include <QDir>
@@ -95,6 +96,54 @@ TEST_F(ImageSourceTest, WalksAFolderSortedWithArchivesAndWithoutHiddenFilesOrFol
 
     // Named on its own, a hidden file is read.
     EXPECT_TRUE(readAll({r + ".hidden.vb"}).first().ok());
+}
+
+// Read by several threads, a collection gives the same items in the same order,
+// each with its work's result, and the work may take the bytes; stopping
+// half-way leaves no worker waiting.
+TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
+{
+    for (int i = 0; i < 30; ++i)
+        write(QByteArray("loose/") + QByteArray::number(i) + ".vb", makeTestImage(1024 + 4 * i, "L"));
+    for (int a = 0; a < 4; ++a) {
+        QList<TestMember> members;
+        for (int m = 0; m < 12; ++m)
+            members.append({QByteArray::number(m) + ".vb", makeTestImage(2048 + 4 * m, "M")});
+        write("loose/z" + QByteArray::number(a) + ".zip", makeArchive(TestArchive::Zip, members));
+    }
+    write("loose/damaged.7z", QByteArray("7z\xBC\xAF\x27\x1C", 6) + QByteArray(100, 'x'));
+    write("loose/tiny.vb", "tiny");
+    const QByteArray r = root() + '/';
+    const QByteArrayList paths{r + "loose", r + "missing.vb", r + "loose/z1.zip#3.vb", r + "loose/z2.zip"};
+
+    QList<ImageSource::Item> expected;
+    QList<qsizetype> expectedIndex;
+    ImageSource plain(paths);
+    while (std::optional<ImageSource::Item> item = plain.next()) {
+        expected.append(*item);
+        expectedIndex.append(plain.pathIndex());
+    }
+    ASSERT_EQ(expected.size(), 30 + 4 * 12 + 2 + 1 + 1 + 12);
+
+    const auto size = [](ImageSource::Item &item) { return std::move(item.bytes).size(); };
+    for (int threads : {1, 3}) {
+        ParallelImageSource<qsizetype> parallel(paths, size, threads);
+        qsizetype i = 0;
+        while (std::optional<ParallelImageSource<qsizetype>::Entry> entry = parallel.next()) {
+            ASSERT_LT(i, expected.size());
+            EXPECT_EQ(entry->item.fileName, expected[i].fileName);
+            EXPECT_EQ(entry->item.status, expected[i].status);
+            EXPECT_EQ(entry->item.problem, expected[i].problem);
+            EXPECT_EQ(entry->result, expected[i].bytes.size()) << expected[i].fileName.constData();
+            EXPECT_EQ(entry->pathIndex, expectedIndex[i]);
+            ++i;
+        }
+        EXPECT_EQ(i, expected.size()) << threads << " threads";
+    }
+
+    ParallelImageSource<qsizetype> stopped(paths, size, 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(stopped.next());
 }
 
 // A subfolder that cannot be listed is one problem; the walk goes on.
