@@ -15,8 +15,17 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOM
 export XDG_CACHE_HOME="$scratch/home/.cache" TMPDIR="$scratch/tmp"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 export QT_QPA_PLATFORM=offscreen
+# One compiler cache for the builds below, kept with them: the build without the
+# window compiles the same library, core and tool as the plain build, so it
+# comes from the cache. Paths are taken relative to the source folder, so the
+# build folders share it.
+export CCACHE_DIR="$root/build/ccache" CCACHE_BASEDIR="$root" CCACHE_DEPEND=true
 jobs=$(nproc)
 total=0
+# A part's title, with the time taken so far.
+section() {
+  echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s so far)"
+}
 
 run_suite() {
   local dir=$1
@@ -26,10 +35,10 @@ run_suite() {
   total=$((total + $(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: *//p')))
 }
 
-echo "== Plain build"
+section "Plain build"
 run_suite "$root/build/test-plain"
 
-echo "== Without the window: the library, the core and tamaro never ask for Qt Gui or Widgets"
+section "Without the window: the library, the core and tamaro never ask for Qt Gui or Widgets"
 nogui=$root/build/test-nogui
 bash "$root/scripts/build.sh" "$nogui" -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_BENCH=OFF \
   --trace-expand --trace-redirect="$scratch/nogui-trace.log" >/dev/null
@@ -40,13 +49,13 @@ fi
 ctest --test-dir "$nogui" --output-on-failure -j "$jobs" -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?'
 total=$((total + $(ctest --test-dir "$nogui" -N -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?' | sed -n 's/^Total Tests: *//p')))
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+section "AddressSanitizer and UndefinedBehaviorSanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_suite "$root/build/test-sanitize" -DTAMARO_SANITIZE=ON -DTAMARO_BUILD_BENCH=OFF
 
-echo "== Fuzz targets"
+section "Fuzz targets"
 bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAMARO_FUZZ=ON -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF
 runs=${TAMARO_FUZZ_RUNS:-20000}
@@ -63,7 +72,7 @@ for target in "$root"/build/fuzz/bin/fuzz_*; do
   total=$((total + 1))
 done
 
-echo "== Windows DLL"
+section "Windows DLL"
 for arch in x86_64 i686; do
   if command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
     bash "$root/scripts/check-windows-dll.sh" "$arch" "$root/build/win-$arch"
@@ -73,4 +82,4 @@ for arch in x86_64 i686; do
   fi
 done
 
-echo "All test runs: $total passed, 0 failed"
+echo "All test runs: $total passed, 0 failed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"
