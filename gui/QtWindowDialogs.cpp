@@ -83,3 +83,16 @@ QString QtWindowDialogs::saveFileName(QWidget *parent, const QString &filter, co
 {
     return runFileDialog(parent, QFileDialog::AcceptSave, filter, initialDir, fileName);
 }
+
+QString QtWindowDialogs::folderName(QWidget *parent, const QString &title, const QString &initialDir)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!initialDir.isEmpty())
+        dialog.setDirectory(initialDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}

@@ -1,5 +1,6 @@
 // The one seam through which the main window (and the windows it opens) asks the
-// user something: message boxes and the Open and Save file dialogs.
+// user something: message boxes, the Open and Save file dialogs and the folder
+// chooser.
 //
 // The program uses QtWindowDialogs; tests hand in a scripted implementation that
 // records every request and answers from a queue, so they read exactly what a
@@ -38,6 +39,11 @@ public:
     // path, or an empty text when the user cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
                                  const QString &fileName) = 0;
+
+    // The folder chooser, with title as its caption, starting in initialDir.
+    // Only existing folders can be chosen. Returns the chosen folder, or an
+    // empty text when the user cancelled.
+    virtual QString folderName(QWidget *parent, const QString &title, const QString &initialDir) = 0;
 };
 
 #endif

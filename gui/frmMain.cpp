@@ -9,6 +9,7 @@
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
+#include "ImageSource.h"
 #include "KatakanaFont.h"
 #include "MainWindowStyle.h"
 #include "ManufacturerTable.h"
@@ -705,6 +706,50 @@ void frmMain::OpenRom(const QString &path)
         return;
     }
 
+    m_archive.clear();
+    m_member.clear();
+    showLoadedImage(path);
+}
+
+void frmMain::OpenArchiveMember(const QByteArray &fileName)
+{
+    ImageSource source({fileName});
+    const std::optional<ImageSource::Item> item = source.next();
+    const QString name = QFile::decodeName(fileName);
+    if (item && item->ok() && !item->inArchive()) {
+        // A file of that very name: no member at all.
+        OpenRom(name);
+        return;
+    }
+    QString problem;
+    if (!item)
+        problem = QStringLiteral("the archive holds no such member");
+    else if (!item->ok())
+        problem = !item->problem.isEmpty() ? item->problem : HeaderDocument::loadMessage(item->status).lines.join(u' ');
+    else if (item->bytes.size() > RomImage::RomCapacity)
+        problem = QStringLiteral("the image is %1; the largest image Tamaro Header edits is %2")
+                      .arg(ImageSource::sizeText(item->bytes.size()), ImageSource::sizeText(RomImage::RomCapacity));
+    if (problem.isEmpty() && !m_document.loadBytes(name, item->bytes))
+        problem = HeaderDocument::loadMessage(LoadTooSmall).lines.join(u' ');
+    if (!problem.isEmpty()) {
+        // A read that failed leaves the image shown as it was; a load into the
+        // document that failed leaves none, and the window shows none either.
+        message(name + QStringLiteral(": ") + problem, QStringLiteral("Read error"), QMessageBox::Warning);
+        if (!m_document.isLoaded() && mnuFileClose->isEnabled())
+            ClearRom();
+        return;
+    }
+
+    m_archive = item->archive;
+    m_member = item->member;
+    showLoadedImage(name);
+    // Save As suggests the member's own name beside its archive.
+    const QString memberName = QFileInfo(QFile::decodeName(m_member)).fileName();
+    dlgTamaro.FileName = QFileInfo(QFile::decodeName(m_archive)).absoluteDir().filePath(memberName);
+}
+
+void frmMain::showLoadedImage(const QString &path)
+{
     setImageControlsEnabled(true);
     if (developerMode()) {
         for (QWidget *control : std::initializer_list<QWidget *>{cmdChecksum, fraIdentify, lblIdentify1, txtIdentify1,
@@ -730,13 +775,19 @@ void frmMain::OpenRom(const QString &path)
     mnuFileClose->setEnabled(true);
     mnuFileSave->setEnabled(true);
     mnuFileSaveAs->setEnabled(true);
-    mnuFileRun->setEnabled(true);
+    // The emulator takes a file, not an archive's member.
+    mnuFileRun->setEnabled(m_member.isEmpty());
 
     lblFileName->setText(path);
-    m_watch.watch(path, imageBytes());
-    // The path exactly as opened: spaces at either end are part of a file name
-    // here, and the item must open this very file again.
-    m_recent.AddRecentFile(path);
+    if (m_member.isEmpty()) {
+        m_watch.watch(path, imageBytes());
+        // The path exactly as opened: spaces at either end are part of a file name
+        // here, and the item must open this very file again.
+        m_recent.AddRecentFile(path);
+    } else {
+        // Nothing on the disk holds this image to watch or to open again.
+        m_watch.stop();
+    }
 
     if (developerMode()) {
         cmdChecksum_Click();
@@ -784,6 +835,8 @@ void frmMain::ClearRom()
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
     m_watch.stop();
+    m_archive.clear();
+    m_member.clear();
     setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
@@ -937,10 +990,15 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    // The image is a loose file now, whatever it was read from.
+    m_archive.clear();
+    m_member.clear();
+    mnuFileRun->setEnabled(true);
     // The file now holds these bytes: the window's own save is no change.
     m_watch.watch(lblFileName->text(), imageBytes());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
+    emit saved(lblFileName->text());
     return true;
 }
 
@@ -984,6 +1042,14 @@ void frmMain::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return;
+    if (isArchiveMember()) {
+        message(QFileInfo(QFile::decodeName(m_member)).fileName() + QStringLiteral(" is inside the archive ")
+                    + QFileInfo(QFile::decodeName(m_archive)).fileName()
+                    + QStringLiteral(", and nothing is written into an archive.\r"
+                                     "Use Save ROM As... to save it as a loose file."),
+                QStringLiteral("Save ROM"), QMessageBox::Warning);
+        return;
+    }
     const QString reading = titleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))

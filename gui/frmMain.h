@@ -77,6 +77,13 @@ public:
 
     // Loads the image at path and shows its header, or reports why it cannot.
     void OpenRom(const QString &path);
+    // Shows the image fileName names, "ARCHIVE#MEMBER" as ImageSource names an
+    // archive's member, to be read: Save refuses to write into the archive and
+    // Save As writes a loose file. Reports why when it cannot be read, leaving
+    // the window as it was. A fileName that names a file opens as OpenRom.
+    void OpenArchiveMember(const QByteArray &fileName);
+    // Whether the image shown is an archive's member, which Save does not write.
+    bool isArchiveMember() const { return m_document.isLoaded() && !m_member.isEmpty(); }
     // Returns the window to its no-image state.
     void ClearRom();
 
@@ -167,6 +174,11 @@ public slots:
     void txtRomId_Change();
     void lblTitle_Change();
 
+signals:
+    // The image was written to path by Save, Save As or the save before Run in
+    // Emulator.
+    void saved(const QString &path);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -180,6 +192,9 @@ private:
     void CreateLayout();
     void CreateMenus();
     void ConnectLayout();
+    // Shows the document's image, just loaded from path (a file, or an
+    // archive's member when m_member is set).
+    void showLoadedImage(const QString &path);
 
     QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -237,6 +252,10 @@ private:
     int m_busy = 0;
     // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
     QString m_caption;
+    // The image shown is this member of m_archive (names as stored); empty
+    // for a file.
+    QByteArray m_archive;
+    QByteArray m_member;
 };
 
 #endif

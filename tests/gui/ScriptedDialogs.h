@@ -13,7 +13,7 @@
 
 struct DialogRequest
 {
-    enum Kind { Message, Open, Save };
+    enum Kind { Message, Open, Save, Folder };
     Kind kind = Message;
     // Message boxes.
     QString text;
@@ -21,7 +21,7 @@ struct DialogRequest
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    // File dialogs.
+    // File dialogs and the folder chooser (its caption is title).
     QString filter;
     QString initialDir;
     QString fileName;
@@ -32,7 +32,8 @@ class ScriptedDialogs : public WindowDialogs
 public:
     // Answers for message boxes, in order; when none is left, the default button.
     QQueue<QMessageBox::StandardButton> answers;
-    // Paths the file dialogs return, in order; when none is left, the dialog is cancelled.
+    // Paths the file dialogs and the folder chooser return, in order; when none
+    // is left, the dialog is cancelled.
     QQueue<QString> files;
     // Runs while a message box is "open", before it is answered (to look at the
     // window in that moment).
@@ -75,6 +76,16 @@ public:
     QString saveFileName(QWidget *, const QString &filter, const QString &initialDir, const QString &fileName) override
     {
         return file(DialogRequest::Save, filter, initialDir, fileName);
+    }
+
+    QString folderName(QWidget *, const QString &title, const QString &initialDir) override
+    {
+        DialogRequest request;
+        request.kind = DialogRequest::Folder;
+        request.title = title;
+        request.initialDir = initialDir;
+        requests.append(request);
+        return files.isEmpty() ? QString() : files.dequeue();
     }
 
 private:

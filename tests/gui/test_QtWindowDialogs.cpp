@@ -34,6 +34,7 @@ private slots:
     void escapeAnswersNoOrOk();
     void saveDialogAsksNothingAndAddsNoExtension();
     void openDialogAcceptsAMissingName();
+    void folderChooserShowsFoldersOnly();
 };
 
 void TestQtWindowDialogs::messageBoxShowsOurTextAsPlainLines()
@@ -117,6 +118,26 @@ void TestQtWindowDialogs::openDialogAcceptsAMissingName()
 
     whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(dialogs.openFileName(nullptr, QStringLiteral("All Files (*.*)"), dir.path(), QString()), QString());
+}
+
+void TestQtWindowDialogs::folderChooserShowsFoldersOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("roms")));
+    QtWindowDialogs dialogs;
+    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Folder"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        dialog->selectFile(QStringLiteral("roms"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString chosen = dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path());
+    QCOMPARE(QDir(chosen).canonicalPath(), QDir(dir.filePath(QStringLiteral("roms"))).canonicalPath());
+
+    whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path()), QString());
 }
 
 QTEST_MAIN(TestQtWindowDialogs)
