@@ -2,14 +2,21 @@
 
 DatVerification::Result DatVerification::check(QByteArrayView image, QStringView fileName)
 {
-    Result result;
-    result.match = m_set.match(image);
-    if (result.match) {
+    Result result = judge(m_set, m_set.match(image), fileName);
+    if (result.match)
         m_present.insert(result.match->entry);
+    return result;
+}
+
+DatVerification::Result DatVerification::judge(const DatSet &set, std::optional<DatMatch> match, QStringView fileName)
+{
+    Result result;
+    result.match = std::move(match);
+    if (result.match) {
         result.status = result.match->serial == DatMatch::Serial::Differs ? Status::SerialMismatch : Status::Ok;
         return result;
     }
-    result.claimed = m_set.findByName(fileName);
+    result.claimed = set.findByName(fileName);
     result.status = result.claimed ? Status::BadDump : Status::Unknown;
     return result;
 }

@@ -38,6 +38,9 @@ public:
     // Checks one image; fileName is its name without folders (an archive
     // member's own name). An entry matched counts as present.
     Result check(QByteArrayView image, QStringView fileName);
+    // The verdict on an image whose match in set (DatSet::match) is already
+    // known: check() without the search or the tally.
+    static Result judge(const DatSet &set, std::optional<DatMatch> match, QStringView fileName);
 
     qsizetype presentCount() const { return m_present.size(); }
     // The entries no image matched, in the order of the DATs and their entries.
