@@ -14,8 +14,8 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget *parent, const QString &filter, const QString &initialDir,
                          const QString &fileName) override;
-    QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
-                         const QString &fileName) override;
+    QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir, const QString &fileName,
+                         QString *selectedFilter = nullptr) override;
     QString folderName(QWidget *parent, const QString &title, const QString &initialDir) override;
 
     // A message text as the box shows it: each carriage return, alone or before a

@@ -36,9 +36,10 @@ public:
 
     // The Save dialog, with the same arguments. It adds no extension and does not
     // ask about replacing an existing file: the caller asks. Returns the chosen
-    // path, or an empty text when the user cancelled.
+    // path, or an empty text when the user cancelled; selectedFilter (when
+    // given) receives the filter's choice in effect, as filter spells it.
     virtual QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
-                                 const QString &fileName) = 0;
+                                 const QString &fileName, QString *selectedFilter = nullptr) = 0;
 
     // The folder chooser, with title as its caption, starting in initialDir.
     // Only existing folders can be chosen. Returns the chosen folder, or an

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ComboBoxAccessible.h"
+#include "DefaultDat.h"
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "EmulatorLauncher.h"
@@ -22,6 +23,7 @@
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
 #include "WindowDialogs.h"
+#include "frmCollection.h"
 #include "frmHelp.h"
 #include "frmJapaneseIme.h"
 
@@ -215,6 +217,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
+    environment.defaultDat = [] { return DefaultDat::find(); };
     QList<QByteArray> given = arguments;
     if (given.isEmpty()) {
         for (const QString &argument : QCoreApplication::arguments())
@@ -269,6 +272,8 @@ void frmMain::CreateMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Open ROM..."),
                              QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileOpenFolder = makeAction(mnuFile, "mnuFileOpenFolder", QStringLiteral("Open &Folder..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     mnuFileClose = makeAction(mnuFile, "mnuFileClose", QStringLiteral("&Close ROM"));
     mnuFileSep1 = makeSeparator(mnuFile, "mnuFileSep1");
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("&Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -411,6 +416,7 @@ void frmMain::CreateLayout()
 void frmMain::ConnectLayout()
 {
     connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(mnuFileOpenFolder, &QAction::triggered, this, &frmMain::mnuFileOpenFolder_Click);
     connect(mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
     connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
@@ -515,9 +521,16 @@ void frmMain::showEvent(QShowEvent *event)
             move(frame.topLeft());
         }
         // The file named on the command line opens as File > Open would open
-        // it, once the window is on the screen to own the boxes.
-        if (!m_environment.openPath.isEmpty())
-            QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
+        // it, once the window is on the screen to own the boxes; a folder opens
+        // in the collection window.
+        if (!m_environment.openPath.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                if (QFileInfo(m_environment.openPath).isDir())
+                    OpenFolder(m_environment.openPath);
+                else
+                    OpenRom(m_environment.openPath);
+            });
+        }
         // Qt would turn such a name into another one: never open that file instead.
         if (!m_environment.refusedPath.isEmpty()) {
             QTimer::singleShot(0, this, [this] {
@@ -604,7 +617,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (QAction *action : {mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit, mnuHelpHelp, mnuHelpAbout}) {
+        for (QAction *action : {mnuFileOpen, mnuFileOpenFolder, mnuFileSave, mnuFileSaveAs, mnuFileExit, mnuHelpHelp,
+                                mnuHelpAbout}) {
             if (action->isEnabled() && action->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -672,6 +686,46 @@ void frmMain::mnuFileOpen_Click()
     dlgTamaro.ShowOpen();
     if (!dlgTamaro.FileName.isEmpty())
         OpenRom(dlgTamaro.FileName);
+}
+
+void frmMain::mnuFileOpenFolder_Click()
+{
+    const QString folder = [this] {
+        const BusyScope busy(m_busy);
+        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), m_recent.dialogFolder());
+    }();
+    if (!folder.isEmpty())
+        OpenFolder(folder);
+}
+
+void frmMain::OpenFolder(const QString &path)
+{
+    if (!m_collection) {
+        frmCollection::Environment environment;
+        environment.store = m_environment.store;
+        environment.dialogs = &m_dialogs;
+        environment.libraryPath = m_environment.appDir + RomLibrary::fileName();
+        environment.defaultDat = m_environment.defaultDat;
+        environment.readerCount = m_environment.collectionReaders;
+        m_collection = new frmCollection(environment, this);
+        connect(m_collection, &frmCollection::openRequested, this,
+                [this](const QByteArray &fileName, bool readOnly) {
+                    // As File > Open: unsaved edits are asked about first.
+                    if (!takesDrops() || !discardChangesAllowed())
+                        return;
+                    if (readOnly)
+                        OpenArchiveMember(fileName);
+                    else
+                        OpenRom(QFile::decodeName(fileName));
+                    raise();
+                    activateWindow();
+                });
+        connect(this, &frmMain::saved, m_collection, &frmCollection::fileSaved);
+    }
+    m_collection->openFolder(path);
+    m_collection->show();
+    m_collection->raise();
+    m_collection->activateWindow();
 }
 
 void frmMain::mnuFileRecent_Click(int index)

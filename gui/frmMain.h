@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSettings;
 class WindowDialogs;
+class frmCollection;
 
 class frmMain : public QMainWindow, public RecentMenu
 {
@@ -52,12 +53,19 @@ public:
         // The program's arguments after its name, joined by single spaces; "-D"
         // at its start turns on developer mode (isDeveloperMode).
         QString commandLine;
-        // A file to open once the window is first shown (commandLinePath); empty: none.
+        // A file to open once the window is first shown (commandLinePath), or a
+        // folder to show in the collection window; empty: none.
         QString openPath;
         // A file named on the command line whose name is not text (commandLinePath
         // refused it), as readableFileName shows it: a message says so once the
         // window is first shown, and nothing opens. Empty: none.
         QString refusedPath;
+        // MAME's list of the console's cartridges where it is installed, or
+        // empty: the collection window's DAT when none is chosen.
+        std::function<QString()> defaultDat;
+        // How many files the collection window reads at once; 0: one per
+        // processor thread.
+        int collectionReaders = 0;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
@@ -82,6 +90,11 @@ public:
     // Save As writes a loose file. Reports why when it cannot be read, leaving
     // the window as it was. A fileName that names a file opens as OpenRom.
     void OpenArchiveMember(const QByteArray &fileName);
+    // Shows the folder at path in the collection window, made at the first
+    // call and raised at each.
+    void OpenFolder(const QString &path);
+    // The collection window; null until a folder was opened.
+    frmCollection *collectionWindow() const { return m_collection; }
     // Whether the image shown is an archive's member, which Save does not write.
     bool isArchiveMember() const { return m_document.isLoaded() && !m_member.isEmpty(); }
     // Returns the window to its no-image state.
@@ -138,6 +151,7 @@ public:
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileOpenFolder = nullptr;
     QAction *mnuFileClose = nullptr;
     QAction *mnuFileSep1 = nullptr;
     QAction *mnuFileSave = nullptr;
@@ -155,6 +169,7 @@ public:
 
 public slots:
     void mnuFileOpen_Click();
+    void mnuFileOpenFolder_Click();
     void mnuFileClose_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
@@ -256,6 +271,7 @@ private:
     // for a file.
     QByteArray m_archive;
     QByteArray m_member;
+    frmCollection *m_collection = nullptr;
 };
 
 #endif

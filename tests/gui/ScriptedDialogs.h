@@ -35,6 +35,9 @@ public:
     // Paths the file dialogs and the folder chooser return, in order; when none
     // is left, the dialog is cancelled.
     QQueue<QString> files;
+    // The filter's choices the Save dialog ends with, in order; when none is
+    // left, its first choice.
+    QQueue<QString> filters;
     // Runs while a message box is "open", before it is answered (to look at the
     // window in that moment).
     std::function<void(const DialogRequest &)> onMessage;
@@ -73,9 +76,19 @@ public:
         return file(DialogRequest::Open, filter, initialDir, fileName);
     }
 
-    QString saveFileName(QWidget *, const QString &filter, const QString &initialDir, const QString &fileName) override
+    QString saveFileName(QWidget *, const QString &filter, const QString &initialDir, const QString &fileName,
+                         QString *selectedFilter = nullptr) override
     {
-        return file(DialogRequest::Save, filter, initialDir, fileName);
+        const QString chosen = file(DialogRequest::Save, filter, initialDir, fileName);
+        if (selectedFilter)
+            selectedFilter->clear();
+        // The filter's choice the user leaves in effect: the queued one, else the first.
+        if (!chosen.isEmpty()) {
+            const QString choice = filters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : filters.dequeue();
+            if (selectedFilter)
+                *selectedFilter = choice;
+        }
+        return chosen;
     }
 
     QString folderName(QWidget *, const QString &title, const QString &initialDir) override

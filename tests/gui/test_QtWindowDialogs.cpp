@@ -92,11 +92,15 @@ void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
         dialog->selectFile(QStringLiteral("game"));
+        dialog->selectNameFilter(QStringLiteral("All Files (*)"));
         static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
     });
+    QString selected;
     const QString chosen = dialogs.saveFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
-                                                dir.path(), QString());
+                                                dir.path(), QString(), &selected);
     QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("game"));
+    // The choice in effect, told in the caller's own spelling.
+    QCOMPARE(selected, QStringLiteral("All Files (*.*)"));
 }
 
 void TestQtWindowDialogs::openDialogAcceptsAMissingName()
