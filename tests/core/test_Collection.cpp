@@ -1,6 +1,7 @@
 #include "ArchiveTestSupport.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
+#include "CollectionWatch.h"
 #include "DatSet.h"
 #include "RomDigests.h"
 #include "RomHeader.h"
@@ -360,6 +361,53 @@ TEST_F(CollectionTest, DatsThatFailGiveOneLineEachAndTheOthersAreRead)
     qputenv("XDG_DATA_DIRS", saved);
     EXPECT_EQ(mame.defaultPath, dir.filePath(u"share/games/mame/hash/vboy.xml"_s));
     EXPECT_TRUE(mame.problems.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
+{
+    write("a.vb", image(1024, "A", "VAAJ", 1));
+    write("b.vb", image(1024, "B", "VBBJ", 2));
+    write("sub/c.vb", image(1024, "C", "VCCJ", 3));
+    CollectionWatch watch;
+    watch.watch(root());
+    QSignalSpy added(&watch, &CollectionWatch::filesAdded);
+    QSignalSpy removed(&watch, &CollectionWatch::filesRemoved);
+    QSignalSpy changed(&watch, &CollectionWatch::filesChanged);
+    QSignalSpy gone(&watch, &CollectionWatch::folderRemoved);
+
+    write("new.vb", image(1024, "NEW", "VNNJ", 4));
+    write(".hidden.vb", image(1024, "HIDDEN", "VHHJ", 5));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("new.vb")}));
+
+    write("sub/c.vb", image(2048, "C", "VCCJ", 3));
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(changed.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("sub/c.vb")}));
+
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path("b.vb"))));
+    ASSERT_TRUE(removed.wait(5000));
+    EXPECT_EQ(removed.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("b.vb")}));
+
+    // A new subfolder is reported as itself, and watched from then on.
+    write("more/d.vb", image(1024, "D", "VDDJ", 6));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more")}));
+    write("more/e.vb", image(1024, "E", "VEEJ", 7));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more/e.vb")}));
+    EXPECT_TRUE(changed.isEmpty());
+
+    // The folder itself goes: one message, and the watch ends.
+    std::error_code error;
+    std::filesystem::remove_all(dir.path().toStdString(), error);
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_EQ(gone.size(), 1);
+    EXPECT_TRUE(gone.first().first().toString().contains(u"the folder is gone"_s));
+    EXPECT_TRUE(watch.folder().isEmpty());
 }
 
 } // namespace
