@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "CollectionExport.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
 #include "CollectionWatch.h"
@@ -10,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -408,6 +412,103 @@ TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
     EXPECT_EQ(gone.size(), 1);
     EXPECT_TRUE(gone.first().first().toString().contains(u"the folder is gone"_s));
     EXPECT_TRUE(watch.folder().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, CR LF).
+QList<QStringList> parseCsv(const QByteArray &text)
+{
+    QList<QStringList> lines;
+    QStringList fields;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.append(QString::fromUtf8(field));
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            fields.append(QString::fromUtf8(field));
+            field.clear();
+            lines.append(fields);
+            fields.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return lines;
+}
+
+TEST_F(CollectionTest, ExportWritesTheTableAsCsvAndJson)
+{
+    makeCollection();
+    write("roms/quoted.vb", image(1024, "A,\"B\"", "VQQJ", 9));
+    readFolder(collection);
+    QList<CollectionRow> rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.append(model.row(r));
+
+    // CSV: the titles, then each row's cells as shown; Size in bytes.
+    const QString csvPath = dir.filePath(u"out/table.csv"_s);
+    QDir().mkpath(dir.filePath(u"out"_s));
+    QString error;
+    ASSERT_EQ(CollectionExport::formatFor(csvPath), CollectionExport::Format::Csv);
+    ASSERT_TRUE(CollectionExport::write(csvPath, CollectionExport::Format::Csv, rows, model.datSet().get(), &error))
+        << error.toStdString();
+    QFile csvFile(csvPath);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = parseCsv(csvFile.readAll());
+    ASSERT_EQ(lines.size(), model.rowCount() + 1);
+    QStringList titles;
+    for (int c = 0; c < CollectionModel::ColumnCount; ++c)
+        titles.append(model.headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(lines[0], titles);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < CollectionModel::ColumnCount; ++c) {
+            if (c != CollectionModel::SizeColumn) {
+                EXPECT_EQ(lines[r + 1][c], cell(r, c)) << r << ',' << c;
+            }
+        }
+    }
+    EXPECT_EQ(lines[rowOf(u"quoted.vb"_s) + 1][CollectionModel::TitleColumn], u"A,\"B\""_s);
+    EXPECT_EQ(lines[rowOf(u"a.vb"_s) + 1][CollectionModel::SizeColumn], u"2048"_s);
+
+    // JSON: an object per row, in order; images with the report's fields.
+    const QString jsonPath = dir.filePath(u"out/table.JSON"_s);
+    ASSERT_EQ(CollectionExport::formatFor(jsonPath), CollectionExport::Format::Json);
+    ASSERT_TRUE(CollectionExport::write(jsonPath, CollectionExport::Format::Json, rows, model.datSet().get(), &error));
+    QFile jsonFile(jsonPath);
+    ASSERT_TRUE(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonArray array = QJsonDocument::fromJson(jsonFile.readAll()).array();
+    ASSERT_EQ(array.size(), model.rowCount());
+    const QJsonObject alphaObject = array[rowOf(u"a.vb"_s)].toObject();
+    EXPECT_EQ(alphaObject[u"path"].toString(), QFile::decodeName(collection + "/a.vb"));
+    EXPECT_EQ(alphaObject[u"title"].toString(), u"ALPHA"_s);
+    EXPECT_EQ(alphaObject[u"sha1"].toString(), QString::fromLatin1(RomDigests::compute(alpha).sha1));
+    EXPECT_EQ(alphaObject[u"dat_status"].toString(), u"ok"_s);
+    EXPECT_EQ(alphaObject[u"dat_match"][u"game"].toString(), u"Alpha"_s);
+    EXPECT_EQ(array[rowOf(u"Gamma.vb"_s)][u"claimed"][u"game"].toString(), u"Gamma"_s);
+    EXPECT_EQ(array[rowOf(u"broken.vb"_s)][u"error"][u"status"].toString(), u"LoadTooSmall"_s);
+    EXPECT_EQ(array[rowOf(u"Absent.vb"_s)][u"missing"][u"game"].toString(), u"Absent"_s);
+
+    // A file that cannot be written: one line, and nothing left behind.
+    const QString nowhere = dir.filePath(u"no/such/folder/table.csv"_s);
+    EXPECT_FALSE(CollectionExport::write(nowhere, CollectionExport::Format::Csv, rows, nullptr, &error));
+    EXPECT_TRUE(error.startsWith(u"cannot write "_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u'\n'));
 }
 
 } // namespace
