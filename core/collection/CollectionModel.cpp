@@ -181,6 +181,10 @@ void CollectionModel::addRows(const QList<CollectionRow> &rows)
 
 void CollectionModel::replaceFile(const QByteArray &filePath, const QList<CollectionRow> &rows)
 {
+    if (rows.isEmpty()) {
+        removeFile(filePath);
+        return;
+    }
     QList<qsizetype> old;
     if (m_files.contains(filePath)) {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {

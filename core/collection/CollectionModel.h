@@ -101,7 +101,7 @@ public:
     void addRows(const QList<CollectionRow> &rows);
     // The rows of the file at filePath (a loose file, or an archive's members)
     // become rows, in the place of the first of the old ones (appended when
-    // there were none); no rows removes the file.
+    // there were none); no rows removes the file (or folder) as removeFile() does.
     void replaceFile(const QByteArray &filePath, const QList<CollectionRow> &rows);
     // Removes the rows of filePath, and of every file under it when it is a folder.
     void removeFile(const QByteArray &filePath);

@@ -1,6 +1,8 @@
 #include "ArchiveTestSupport.h"
+#include "CollectionExport.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
+#include "CollectionWatch.h"
 #include "DatSet.h"
 #include "RomDigests.h"
 #include "RomHeader.h"
@@ -9,6 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +365,150 @@ TEST_F(CollectionTest, DatsThatFailGiveOneLineEachAndTheOthersAreRead)
     qputenv("XDG_DATA_DIRS", saved);
     EXPECT_EQ(mame.defaultPath, dir.filePath(u"share/games/mame/hash/vboy.xml"_s));
     EXPECT_TRUE(mame.problems.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
+{
+    write("a.vb", image(1024, "A", "VAAJ", 1));
+    write("b.vb", image(1024, "B", "VBBJ", 2));
+    write("sub/c.vb", image(1024, "C", "VCCJ", 3));
+    CollectionWatch watch;
+    watch.watch(root());
+    QSignalSpy added(&watch, &CollectionWatch::filesAdded);
+    QSignalSpy removed(&watch, &CollectionWatch::filesRemoved);
+    QSignalSpy changed(&watch, &CollectionWatch::filesChanged);
+    QSignalSpy gone(&watch, &CollectionWatch::folderRemoved);
+
+    write("new.vb", image(1024, "NEW", "VNNJ", 4));
+    write(".hidden.vb", image(1024, "HIDDEN", "VHHJ", 5));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("new.vb")}));
+
+    write("sub/c.vb", image(2048, "C", "VCCJ", 3));
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(changed.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("sub/c.vb")}));
+
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path("b.vb"))));
+    ASSERT_TRUE(removed.wait(5000));
+    EXPECT_EQ(removed.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("b.vb")}));
+
+    // A new subfolder is reported as itself, and watched from then on.
+    write("more/d.vb", image(1024, "D", "VDDJ", 6));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more")}));
+    write("more/e.vb", image(1024, "E", "VEEJ", 7));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more/e.vb")}));
+    EXPECT_TRUE(changed.isEmpty());
+
+    // The folder itself goes: one message, and the watch ends.
+    std::error_code error;
+    std::filesystem::remove_all(dir.path().toStdString(), error);
+    ASSERT_TRUE(gone.wait(5000));
+    EXPECT_EQ(gone.size(), 1);
+    EXPECT_TRUE(gone.first().first().toString().contains(u"the folder is gone"_s));
+    EXPECT_TRUE(watch.folder().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, CR LF).
+QList<QStringList> parseCsv(const QByteArray &text)
+{
+    QList<QStringList> lines;
+    QStringList fields;
+    QByteArray field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.append(QString::fromUtf8(field));
+            field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            fields.append(QString::fromUtf8(field));
+            field.clear();
+            lines.append(fields);
+            fields.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return lines;
+}
+
+TEST_F(CollectionTest, ExportWritesTheTableAsCsvAndJson)
+{
+    makeCollection();
+    write("roms/quoted.vb", image(1024, "A,\"B\"", "VQQJ", 9));
+    readFolder(collection);
+    QList<CollectionRow> rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.append(model.row(r));
+
+    // CSV: the titles, then each row's cells as shown; Size in bytes.
+    const QString csvPath = dir.filePath(u"out/table.csv"_s);
+    QDir().mkpath(dir.filePath(u"out"_s));
+    QString error;
+    ASSERT_EQ(CollectionExport::formatFor(csvPath), CollectionExport::Format::Csv);
+    ASSERT_TRUE(CollectionExport::write(csvPath, CollectionExport::Format::Csv, rows, model.datSet().get(), &error))
+        << error.toStdString();
+    QFile csvFile(csvPath);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = parseCsv(csvFile.readAll());
+    ASSERT_EQ(lines.size(), model.rowCount() + 1);
+    QStringList titles;
+    for (int c = 0; c < CollectionModel::ColumnCount; ++c)
+        titles.append(model.headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(lines[0], titles);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < CollectionModel::ColumnCount; ++c) {
+            if (c != CollectionModel::SizeColumn) {
+                EXPECT_EQ(lines[r + 1][c], cell(r, c)) << r << ',' << c;
+            }
+        }
+    }
+    EXPECT_EQ(lines[rowOf(u"quoted.vb"_s) + 1][CollectionModel::TitleColumn], u"A,\"B\""_s);
+    EXPECT_EQ(lines[rowOf(u"a.vb"_s) + 1][CollectionModel::SizeColumn], u"2048"_s);
+
+    // JSON: an object per row, in order; images with the report's fields.
+    const QString jsonPath = dir.filePath(u"out/table.JSON"_s);
+    ASSERT_EQ(CollectionExport::formatFor(jsonPath), CollectionExport::Format::Json);
+    ASSERT_TRUE(CollectionExport::write(jsonPath, CollectionExport::Format::Json, rows, model.datSet().get(), &error));
+    QFile jsonFile(jsonPath);
+    ASSERT_TRUE(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonArray array = QJsonDocument::fromJson(jsonFile.readAll()).array();
+    ASSERT_EQ(array.size(), model.rowCount());
+    const QJsonObject alphaObject = array[rowOf(u"a.vb"_s)].toObject();
+    EXPECT_EQ(alphaObject[u"path"].toString(), QFile::decodeName(collection + "/a.vb"));
+    EXPECT_EQ(alphaObject[u"title"].toString(), u"ALPHA"_s);
+    EXPECT_EQ(alphaObject[u"sha1"].toString(), QString::fromLatin1(RomDigests::compute(alpha).sha1));
+    EXPECT_EQ(alphaObject[u"dat_status"].toString(), u"ok"_s);
+    EXPECT_EQ(alphaObject[u"dat_match"][u"game"].toString(), u"Alpha"_s);
+    EXPECT_EQ(array[rowOf(u"Gamma.vb"_s)][u"claimed"][u"game"].toString(), u"Gamma"_s);
+    EXPECT_EQ(array[rowOf(u"broken.vb"_s)][u"error"][u"status"].toString(), u"LoadTooSmall"_s);
+    EXPECT_EQ(array[rowOf(u"Absent.vb"_s)][u"missing"][u"game"].toString(), u"Absent"_s);
+
+    // A file that cannot be written: one line, and nothing left behind.
+    const QString nowhere = dir.filePath(u"no/such/folder/table.csv"_s);
+    EXPECT_FALSE(CollectionExport::write(nowhere, CollectionExport::Format::Csv, rows, nullptr, &error));
+    EXPECT_TRUE(error.startsWith(u"cannot write "_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u'\n'));
 }
 
 } // namespace

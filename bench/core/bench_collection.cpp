@@ -1,0 +1,94 @@
+// Reads a folder into the collection's model as the window does (a proxy
+// sorting by name over it), timing the read, the longest gap between the
+// ticks of a 1 ms timer on the main thread meanwhile, and the memory.
+//
+// Usage: bench_collection_read FOLDER [DAT...]
+// Prints "seconds rows longest_gap_ms rss_before_kib peak_rss_kib" on one line.
+#include "CollectionModel.h"
+#include "CollectionScan.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSortFilterProxyModel>
+#include <QTextStream>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+long peakKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The resident set now, in KiB.
+long currentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_collection_read FOLDER [DAT...]\n");
+        return 2;
+    }
+    const long before = currentKib();
+
+    QElapsedTimer clock;
+    clock.start();
+    const CollectionScan::Dats dats = CollectionScan::loadDats(arguments.mid(2));
+    for (const QString &problem : dats.problems)
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+    CollectionScan scan;
+    CollectionModel model;
+    scan.setDatSet(dats.set);
+    model.setDatSet(dats.set);
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setSortRole(CollectionModel::SortRole);
+    proxy.sort(CollectionModel::FileColumn);
+    QObject::connect(&scan, &CollectionScan::rowsRead, &model, &CollectionModel::addRows);
+
+    // The main thread's stalls: the longest time between two ticks.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+
+    QObject::connect(&scan, &CollectionScan::finished, [&](bool cancelled) {
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        ticker.stop();
+        QTextStream(stdout) << QString::asprintf("%.4f %d %.1f %ld %ld\n", seconds, model.rowCount(),
+                                                 double(longestGap) / 1e6, before, peakKib());
+        app.exit(cancelled ? 1 : 0);
+    });
+    QTimer::singleShot(0, [&] {
+        sinceTick.start();
+        ticker.start();
+        scan.start(QFile::encodeName(arguments[1]));
+    });
+    return app.exec();
+}
