@@ -1,8 +1,10 @@
 #include "frmCollection.h"
 
+#include "CollectionExport.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
 #include "CollectionTableProxy.h"
+#include "CollectionWatch.h"
 #include "DatSet.h"
 #include "ImageSource.h"
 #include "KatakanaFont.h"
@@ -32,6 +34,8 @@ namespace {
 const QString settingsGroup = QStringLiteral("Settings/");
 const QString windowCaption = QStringLiteral("Tamaro Header - Collection");
 const QString datFilter = QStringLiteral("DAT Files (*.dat *.xml);;All Files (*.*)");
+const QString csvFilter = QStringLiteral("CSV File (*.csv)");
+const QString jsonFilter = QStringLiteral("JSON File (*.json)");
 
 // The widths the columns start with, in average characters.
 constexpr int startWidths[CollectionModel::ColumnCount] = {28, 22, 22, 6, 18, 10, 8, 10, 10, 42, 28, 24, 32};
@@ -88,6 +92,7 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     m_proxy = new CollectionTableProxy(this);
     m_proxy->setSourceModel(m_model);
     m_scan = new CollectionScan(this);
+    m_watch = new CollectionWatch(this);
     if (!m_environment.libraryPath.isEmpty())
         m_scan->setLibraryPath(m_environment.libraryPath);
     if (m_environment.readerCount > 0)
@@ -99,9 +104,32 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     connect(m_scan, &CollectionScan::fileReread, m_model, &CollectionModel::replaceFile);
     connect(m_scan, &CollectionScan::progress, this, &frmCollection::showProgress);
     connect(m_scan, &CollectionScan::finished, this, &frmCollection::readFinished);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_proxy, signal, this, &frmCollection::showCounts);
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, &frmCollection::showCounts);
+    // Files changed outside are read again; those gone lose their rows.
+    const auto reread = [this](const QByteArrayList &paths) { m_scan->reread(paths); };
+    connect(m_watch, &CollectionWatch::filesAdded, this, reread);
+    connect(m_watch, &CollectionWatch::filesChanged, this, reread);
+    connect(m_watch, &CollectionWatch::filesRemoved, this, [this](const QByteArrayList &paths) {
+        for (const QByteArray &path : paths)
+            m_model->removeFile(path);
+    });
+    connect(m_watch, &CollectionWatch::folderRemoved, this, [this](const QString &message) {
+        // Said in the window, never in a box: the rows stay as they were read.
+        m_notice = message;
+        showCounts();
+    });
+    // The counts are told once the rows have settled: the proxy reports removals
+    // while its model still holds the rows, and a batch brings many changes.
+    m_countsTimer.setSingleShot(true);
+    m_countsTimer.setInterval(0);
+    connect(&m_countsTimer, &QTimer::timeout, this, &frmCollection::showCounts);
+    const auto countLater = [this] { m_countsTimer.start(); };
+    for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{m_model, m_proxy}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, countLater);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, countLater);
+        connect(model, &QAbstractItemModel::modelReset, this, countLater);
+        connect(model, &QAbstractItemModel::dataChanged, this, countLater);
+        connect(model, &QAbstractItemModel::layoutChanged, this, countLater);
+    }
 }
 
 frmCollection::~frmCollection()
@@ -262,10 +290,12 @@ void frmCollection::readFolder()
     cmdClearDats->setEnabled(!chosenDats().isEmpty());
 
     m_cancelled = false;
+    m_notice.clear();
     m_model->setDatSet(dats.set);
     m_scan->setDatSet(dats.set);
     const QByteArray folder = ImageSource::localPath(m_folder);
     m_scan->start(folder);
+    m_watch->watch(folder);
     prgRead->setRange(0, 0);
     prgRead->setVisible(true);
     cmdCancel->setVisible(true);
@@ -346,6 +376,8 @@ void frmCollection::showCounts()
         text = QStringLiteral("Reading... ") + text;
     else if (m_cancelled)
         text = QStringLiteral("Reading cancelled: ") + text;
+    if (!m_notice.isEmpty())
+        text += QStringLiteral(" - ") + m_notice;
     lblStatus->setText(text);
 }
 
@@ -421,6 +453,33 @@ void frmCollection::cmdClearDats_Click()
 
 void frmCollection::cmdExport_Click()
 {
+    QString chosenFilter;
+    const QString path = m_dialogs.saveFileName(this, csvFilter + QStringLiteral(";;") + jsonFilter, m_folder,
+                                                QString(), &chosenFilter);
+    if (path.isEmpty())
+        return;
+    // A name ending in .csv or .json says the format; any other, the filter chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const CollectionExport::Format format =
+        suffix == QStringLiteral("csv") || suffix == QStringLiteral("json") ? CollectionExport::formatFor(path)
+        : chosenFilter == jsonFilter                                         ? CollectionExport::Format::Json
+                                                                             : CollectionExport::Format::Csv;
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isDir()
+        && m_dialogs.message(this, path + QStringLiteral(" already exists.\rDo you wish to replace it?"),
+                             QStringLiteral("Export"), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+
+    // The table as shown: its order, its filter, the missing rows when they show.
+    QList<CollectionRow> rows;
+    rows.reserve(m_proxy->rowCount());
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        rows << m_model->row(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    QString error;
+    if (!CollectionExport::write(path, format, rows, m_model->datSet().get(), &error))
+        m_dialogs.message(this, error, QStringLiteral("Export"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // ---- Columns ------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -144,6 +145,9 @@ private:
     QString m_defaultDatInUse;
     // Whether the last read was cancelled.
     bool m_cancelled = false;
+    QTimer m_countsTimer;
+    // What the watch said of the folder itself (it is gone), shown after the counts.
+    QString m_notice;
 };
 
 #endif

@@ -13,6 +13,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +141,8 @@ private slots:
     void memberOpensReadOnly();
     void rowIsReadAgainAfterTheMainWindowSaves();
     void cancelDuringALongRead();
+    void watchedFolderFollowsFilesAddedChangedAndRemoved();
+    void exportWritesTheTableAsShown();
     void columnsAreRemembered();
     void keyboardAndScreenReaders();
 };
@@ -220,7 +225,7 @@ void TestCollection::folderOfLooseAndZippedImagesFillsTheTable()
     // The read is over: no progress left, and the counts said.
     QVERIFY(!c.prgRead->isVisible());
     QVERIFY(!c.cmdCancel->isVisible());
-    QCOMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read"));
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read"));
     QCOMPARE(c.lblDat->text(), QStringLiteral("DAT: none"));
     QVERIFY(!c.cmdClearDats->isEnabled());
 }
@@ -253,7 +258,7 @@ void TestCollection::sortingAndFilteringThroughTheWindow()
     c.txtFilter->clear();
     QTest::keyClicks(c.txtFilter, QStringLiteral("set.zip"));
     QCOMPARE(c.proxy().rowCount(), 2);
-    QCOMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 shown"));
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 shown"));
     QTest::keyClicks(c.txtFilter, QStringLiteral("*"));
     QCOMPARE(c.proxy().rowCount(), 0);
     c.txtFilter->clear();
@@ -297,7 +302,7 @@ void TestCollection::datMatchesBadDumpsAndMissingEntries()
     QCOMPARE(c.proxy().index(absent, CollectionModel::GameCodeColumn).data(Qt::ForegroundRole).value<QBrush>().color(),
              grey);
     QVERIFY(!c.proxy().index(0, 0).data(Qt::ForegroundRole).isValid());
-    QCOMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 3 missing"));
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 3 missing"));
 
     // The toggle hides them, and is remembered.
     QTest::mouseClick(c.chkHideMissing, Qt::LeftButton);
@@ -458,7 +463,7 @@ void TestCollection::cancelDuringALongRead()
     QVERIFY2(c.model().rowCount() < 306, qPrintable(QString::number(c.model().rowCount())));
     QVERIFY(!c.prgRead->isVisible());
     QVERIFY(!c.cmdCancel->isVisible());
-    QVERIFY2(c.lblStatus->text().startsWith(QStringLiteral("Reading cancelled: ")), qPrintable(c.lblStatus->text()));
+    QTRY_VERIFY2(c.lblStatus->text().startsWith(QStringLiteral("Reading cancelled: ")), qPrintable(c.lblStatus->text()));
     QVERIFY(f.dialogs.requests.isEmpty());
 
     // Reload reads the whole folder; the window takes input while the rows come.
@@ -469,6 +474,99 @@ void TestCollection::cancelDuringALongRead()
     QTRY_VERIFY_WITH_TIMEOUT(!c.isReading(), 60000);
     QCOMPARE(c.model().rowCount(), 306);
     QCOMPARE(c.proxy().rowCount(), 300);
+}
+
+void TestCollection::watchedFolderFollowsFilesAddedChangedAndRemoved()
+{
+    CollectionFixture f;
+    frmCollection &c = f.openCollection();
+
+    // Added, into the folder and into a subfolder.
+    f.writeFile(QStringLiteral("roms/new.vb"), image(1024, "NEW GAME", "VNNJ", 11));
+    f.writeFile(QStringLiteral("roms/sub/deeper.vb"), image(1024, "DEEPER", "VDPJ", 12));
+    QTRY_VERIFY_WITH_TIMEOUT(CollectionFixture::rowOf(c, QStringLiteral("new.vb")) >= 0
+                                 && CollectionFixture::rowOf(c, QStringLiteral("sub/deeper.vb")) >= 0,
+                             10000);
+    QCOMPARE(CollectionFixture::cell(c, CollectionFixture::rowOf(c, QStringLiteral("new.vb")),
+                                     CollectionModel::TitleColumn),
+             QStringLiteral("NEW GAME"));
+
+    // Changed outside: the row shows the new header.
+    f.writeFile(QStringLiteral("roms/beta.vb"), image(1024, "BETA TWO", "VBTJ", 13));
+    QTRY_COMPARE_WITH_TIMEOUT(CollectionFixture::cell(c, CollectionFixture::rowOf(c, QStringLiteral("beta.vb")),
+                                                      CollectionModel::TitleColumn),
+                              QStringLiteral("BETA TWO"), 10000);
+
+    // Removed: a file and an archive lose their rows.
+    QVERIFY(QFile::remove(f.folder + QStringLiteral("/a.vb")));
+    QVERIFY(QFile::remove(f.folder + QStringLiteral("/set.zip")));
+    QTRY_COMPARE_WITH_TIMEOUT(CollectionFixture::column(c, CollectionModel::FileColumn),
+                              strings({"beta.vb", "broken.vb", "sub/kana.vb", "new.vb", "sub/deeper.vb"}), 10000);
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("4 images, 1 file not read"));
+
+    // The folder itself gone: said in the window, the rows kept as read, no box.
+    QVERIFY(QDir(f.folder).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(c.lblStatus->text().startsWith(QStringLiteral("4 images, 1 file not read - ")), 10000);
+    QCOMPARE(c.model().rowCount(), 5);
+    QVERIFY(f.dialogs.requests.isEmpty());
+}
+
+void TestCollection::exportWritesTheTableAsShown()
+{
+    CollectionFixture f;
+    const QString dat = f.writeFile(QStringLiteral("set.dat"),
+                                    datFile(datGame("Alpha", f.alpha, "VAAJ")
+                                            + datGame("Absent", image(1024, "ABSENT", "VXXJ", 6), "VXXJ")));
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(1), dat);
+    frmCollection &c = f.openCollection();
+    CollectionFixture::clickHeader(c, CollectionModel::TitleColumn);
+
+    // CSV, the first choice: the table's rows in its order, with the header line.
+    const QString csvPath = f.path(QStringLiteral("table.csv"));
+    f.dialogs.files.enqueue(csvPath);
+    QTest::mouseClick(c.cmdExport, Qt::LeftButton);
+    const DialogRequest asked = f.dialogs.requests.last();
+    QCOMPARE(asked.kind, DialogRequest::Save);
+    QCOMPARE(asked.filter, QStringLiteral("CSV File (*.csv);;JSON File (*.json)"));
+    QCOMPARE(asked.initialDir, f.folder);
+    const QList<QByteArray> lines = MainWindowFixture::readFile(csvPath).split('\n');
+    QCOMPARE(lines.size(), 1 + 7 + 1); // titles, rows, the end of the last line
+    QVERIFY(lines[0].startsWith("File,Title,Romaji,Maker"));
+    // Sorted by title: the missing entry and the file that failed (no title) first.
+    QVERIFY2(lines[3].startsWith("a.vb,ALPHA,"), lines[3].constData());
+    QVERIFY(lines[3].contains(",2048,"));
+
+    // JSON by the filter chosen, for a name without an extension; the filter's rows only.
+    QTest::keyClicks(c.txtFilter, QStringLiteral("alpha"));
+    const QString jsonPath = f.path(QStringLiteral("table"));
+    f.dialogs.files.enqueue(jsonPath);
+    f.dialogs.filters.enqueue(QStringLiteral("JSON File (*.json)"));
+    c.cmdExport_Click();
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(MainWindowFixture::readFile(jsonPath), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.array().size(), 1);
+    const QJsonObject alpha = json.array()[0].toObject();
+    QCOMPARE(alpha[QStringLiteral("path")].toString(), f.folder + QStringLiteral("/a.vb"));
+    QCOMPARE(alpha[QStringLiteral("title")].toString(), QStringLiteral("ALPHA"));
+    QCOMPARE(alpha[QStringLiteral("dat_status")].toString(), QStringLiteral("ok"));
+
+    // An existing file is replaced only when the user agrees.
+    f.dialogs.files.enqueue(csvPath);
+    f.dialogs.answers.enqueue(QMessageBox::No);
+    const QByteArray before = MainWindowFixture::readFile(csvPath);
+    c.cmdExport_Click();
+    QCOMPARE(f.dialogs.messages().last().text, csvPath + QStringLiteral(" already exists.\rDo you wish to replace it?"));
+    QCOMPARE(MainWindowFixture::readFile(csvPath), before);
+
+    // A file that cannot be written says why in one box.
+    f.dialogs.requests.clear();
+    f.dialogs.files.enqueue(f.path(QStringLiteral("no such folder/table.csv")));
+    c.cmdExport_Click();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY2(f.dialogs.messages()[0].text.startsWith(QStringLiteral("cannot write ")),
+             qPrintable(f.dialogs.messages()[0].text));
+    QCOMPARE(f.dialogs.messages()[0].title, QStringLiteral("Export"));
 }
 
 void TestCollection::columnsAreRemembered()
@@ -493,6 +591,12 @@ void TestCollection::columnsAreRemembered()
     QCOMPARE(header->sortIndicatorSection(), int(CollectionModel::GameCodeColumn));
     QCOMPARE(CollectionFixture::column(c, CollectionModel::GameCodeColumn),
              strings({"", "VAAJ", "VBBJ", "VKKJ", "VLLJ", "VMMJ"}));
+    // Reading the folder again keeps them.
+    QTest::mouseClick(c.cmdReload, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.isReading(), 30000);
+    QCOMPARE(header->sectionSize(CollectionModel::Sha1Column), 77);
+    QCOMPARE(header->visualIndex(CollectionModel::DatColumn), 1);
+    QCOMPARE(CollectionFixture::column(c, CollectionModel::GameCodeColumn).at(1), QStringLiteral("VAAJ"));
 
     // A state that is no state leaves the columns as they start.
     CollectionFixture nonsense;
