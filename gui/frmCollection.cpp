@@ -185,6 +185,10 @@ void frmCollection::CreateLayout()
     header->setStretchLastSection(false);
     // The title in the font that draws the half-width katakana, as the main window's.
     m_proxy->setTitleFont(KatakanaFont::font(tblImages->font().pointSizeF()));
+    // Rows one line high, in whichever font is the taller.
+    const int lineHeight = std::max(tblImages->fontMetrics().height(),
+                                    QFontMetrics(KatakanaFont::font(tblImages->font().pointSizeF())).height());
+    tblImages->verticalHeader()->setDefaultSectionSize(lineHeight + 6);
     m_proxy->setMissingBrush(tblImages->palette().brush(QPalette::Disabled, QPalette::Text));
 
     prgRead = makeControl<QProgressBar>(this, "prgRead");
