@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,19 @@ void frmCollection::CreateLayout()
     nameAfter(chkHideMissing, chkHideMissing->text());
     chkHideMissing->setToolTip(QStringLiteral("Hide the DAT entries that no image matches"));
 
+    // The header's sort, from the keyboard too.
+    lblSort = makeControl<QLabel>(this, "lblSort");
+    lblSort->setText(QStringLiteral("&Sort by:"));
+    cmbSort = makeControl<QComboBox>(this, "cmbSort");
+    cmbSort->addItem(QStringLiteral("Order read"));
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+        cmbSort->addItem(CollectionModel::columnTitle(column));
+    lblSort->setBuddy(cmbSort);
+    nameAfter(cmbSort, lblSort->text());
+    chkDescending = makeControl<QCheckBox>(this, "chkDescending");
+    chkDescending->setText(QStringLiteral("&Descending"));
+    nameAfter(chkDescending, chkDescending->text());
+
     lblDat = makeControl<QLabel>(this, "lblDat");
     lblDat->setTextFormat(Qt::PlainText);
     cmdAddDat = makeButton(this, "cmdAddDat", QStringLiteral("&Add DAT..."));
@@ -204,6 +218,10 @@ void frmCollection::CreateLayout()
     top->addWidget(txtFilter, 1);
     top->addWidget(chkHideMissing);
     top->addSpacing(12);
+    top->addWidget(lblSort);
+    top->addWidget(cmbSort);
+    top->addWidget(chkDescending);
+    top->addSpacing(12);
     top->addWidget(cmdReload);
     top->addWidget(cmdExport);
     auto *dats = new QHBoxLayout;
@@ -220,7 +238,7 @@ void frmCollection::CreateLayout()
     layout->addLayout(dats);
     layout->addWidget(tblImages, 1);
     layout->addLayout(bottom);
-    const QList<QWidget *> order{txtFilter, chkHideMissing, cmdReload, cmdExport, cmdAddDat, cmdClearDats, tblImages,
+    const QList<QWidget *> order{txtFilter, chkHideMissing, cmbSort, chkDescending, cmdReload, cmdExport, cmdAddDat, cmdClearDats, tblImages,
                                  cmdCancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -244,8 +262,26 @@ void frmCollection::CreateLayout()
     connect(header, &QHeaderView::sectionResized, this, &frmCollection::saveColumns);
     connect(header, &QHeaderView::sectionMoved, this, &frmCollection::saveColumns);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &frmCollection::saveColumns);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &frmCollection::showSort);
+    const auto sortAsChosen = [this] {
+        tblImages->sortByColumn(cmbSort->currentIndex() - 1,
+                                chkDescending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    };
+    connect(cmbSort, &QComboBox::activated, this, sortAsChosen);
+    connect(chkDescending, &QCheckBox::clicked, this, sortAsChosen);
+    showSort();
 
     resize(startWidth(), 480);
+}
+
+void frmCollection::showSort()
+{
+    const QHeaderView *header = tblImages->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const QSignalBlocker blockColumn(cmbSort);
+    const QSignalBlocker blockOrder(chkDescending);
+    cmbSort->setCurrentIndex(column >= 0 && column < CollectionModel::ColumnCount ? column + 1 : 0);
+    chkDescending->setChecked(header->sortIndicatorOrder() == Qt::DescendingOrder);
 }
 
 int frmCollection::startWidth() const

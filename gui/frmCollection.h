@@ -32,6 +32,7 @@ class CollectionTableProxy;
 class CollectionWatch;
 class DatSet;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QModelIndex;
@@ -92,6 +93,9 @@ public:
     QLabel *lblFilter = nullptr;
     QLineEdit *txtFilter = nullptr;
     QCheckBox *chkHideMissing = nullptr;
+    QLabel *lblSort = nullptr;
+    QComboBox *cmbSort = nullptr;
+    QCheckBox *chkDescending = nullptr;
     QLabel *lblDat = nullptr;
     QPushButton *cmdAddDat = nullptr;
     QPushButton *cmdClearDats = nullptr;
@@ -129,6 +133,8 @@ private:
     void showCounts();
     void saveColumns();
     void restoreColumns();
+    // The sort list and its order as the header's sort is.
+    void showSort();
     // The width the window starts with: room for the columns up to the version's.
     int startWidth() const;
 

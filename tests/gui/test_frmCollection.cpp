@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -243,6 +244,28 @@ void TestCollection::sortingAndFilteringThroughTheWindow()
              strings({"", "1 KiB", "1 KiB", "2 KiB", "4 KiB", "512 KiB"}));
     CollectionFixture::clickHeader(c, CollectionModel::SizeColumn);
     QCOMPARE(CollectionFixture::column(c, CollectionModel::SizeColumn).first(), QStringLiteral("512 KiB"));
+    // The sort list follows the header...
+    QCOMPARE(c.cmbSort->currentText(), QStringLiteral("Size"));
+    QVERIFY(c.chkDescending->isChecked());
+
+    // ...and sorts from the keyboard: Alt+S, then the arrow keys; Alt+D turns it round.
+    c.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&c));
+    QTest::keyClick(&c, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), c.cmbSort);
+    QTest::keyClick(c.cmbSort, Qt::Key_Up);
+    QCOMPARE(c.cmbSort->currentText(), QStringLiteral("Version"));
+    QCOMPARE(c.tblImages->horizontalHeader()->sortIndicatorSection(), int(CollectionModel::VersionColumn));
+    QCOMPARE(CollectionFixture::column(c, CollectionModel::VersionColumn),
+             strings({"1.2", "1.0", "1.0", "1.0", "1.0", ""}));
+    QTest::keyClick(&c, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(CollectionFixture::column(c, CollectionModel::VersionColumn).first(), QString());
+    QVERIFY(!c.chkDescending->isChecked());
+    // "Order read" puts the rows back as they came.
+    c.cmbSort->setFocus();
+    QTest::keyClick(c.cmbSort, Qt::Key_Home);
+    QCOMPARE(CollectionFixture::column(c, CollectionModel::FileColumn),
+             strings({"a.vb", "beta.vb", "broken.vb", "set.zip#m1.vb", "set.zip#m2.vb", "sub/kana.vb"}));
 
     // By title, a column moved elsewhere still sorts by its own texts.
     c.tblImages->horizontalHeader()->moveSection(CollectionModel::TitleColumn, 0);
