@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -93,6 +94,12 @@ int main(int argc, char *argv[])
     QObject::connect(&scan, &CollectionScan::finished, [&](bool cancelled) {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         ticker.stop();
+        if (qEnvironmentVariableIsSet("BENCH_GAPS")) {
+            const struct mallinfo2 info = mallinfo2();
+            std::fprintf(stderr, "malloc: in use %.1f MiB, mmapped %.1f MiB, arena %.1f MiB, free %.1f MiB\n",
+                         info.uordblks / 1048576.0, info.hblkhd / 1048576.0, info.arena / 1048576.0,
+                         info.fordblks / 1048576.0);
+        }
         QTextStream(stdout) << QString::asprintf("%.4f %d %.1f %ld %ld %ld\n", seconds, model.rowCount(),
                                                  double(longestGap) / 1e6, before, peakKib(), currentKib());
         app.exit(cancelled ? 1 : 0);

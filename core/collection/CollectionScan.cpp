@@ -36,7 +36,7 @@ namespace {
 // How often rows read reach the object's thread.
 constexpr int DeliveryInterval = 50;
 // How much nicer than the window the readers run.
-[[maybe_unused]] constexpr int WorkerNice = 10;
+[[maybe_unused]] constexpr int WorkerNice = 5;
 
 // Worker threads yield to the window's: it wakes for each event at once, even
 // while every core reads images. On Linux the nice value is the thread's own,
@@ -99,8 +99,8 @@ struct CollectionScan::Job
     struct Pending
     {
         QByteArray path;
-        // A folder that cannot be listed: its row, ready.
-        std::optional<CollectionRow> ready;
+        // A folder that cannot be listed: its problem.
+        QString problem;
         // A reread of a path that no longer exists.
         bool gone = false;
     };
@@ -153,14 +153,14 @@ void CollectionScan::Job::walk()
             break;
         const PathKind kind = pathKind(input);
         if (reread && kind == PathKind::Missing) {
-            push({input, std::nullopt, true});
+            push({input, {}, true});
             continue;
         }
         // A link to a folder is never followed, as the walk does not follow one.
         if (reread && kind == PathKind::LinkToFolder)
             continue;
         if (reread && kind != PathKind::Folder) {
-            push({input, std::nullopt, false});
+            push({input, {}, false});
             continue;
         }
         FolderWalk folder(input);
@@ -168,12 +168,7 @@ void CollectionScan::Job::walk()
             std::optional<FolderWalk::Entry> entry = folder.next();
             if (!entry)
                 break;
-            Pending item{entry->path, std::nullopt, false};
-            if (!entry->problem.isEmpty()) {
-                item.ready = CollectionRow::problemRow(entry->path, relativeName(root, entry->path), entry->problem,
-                                                       QStringLiteral("FolderUnreadable"));
-            }
-            push(std::move(item));
+            push({entry->path, entry->problem, false});
         }
     }
     std::lock_guard lock(mutex);
@@ -210,8 +205,10 @@ void CollectionScan::Job::read()
 
 QList<CollectionRow> CollectionScan::Job::readPath(const Pending &item, HeaderDocument &document)
 {
-    if (item.ready)
-        return {*item.ready};
+    if (!item.problem.isEmpty()) {
+        return {CollectionRow::problemRow(item.path, relativeName(root, item.path), item.problem,
+                                          QStringLiteral("FolderUnreadable"))};
+    }
     if (item.gone)
         return {};
     const DatSet *set = dats.get();
