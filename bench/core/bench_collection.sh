@@ -66,7 +66,7 @@ declare -a ti=() tc=() ratios=() gaps=() peaks=()
 for ((i = 0; i < runs; i++)); do
   ti+=("$(seconds info_hash)")
   start=$EPOCHREALTIME
-  read -r _ rows gap before peak < <(collection)
+  read -r _ rows gap before peak _ < <(collection)
   tc+=("$(echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }')")
   gaps+=("$gap")
   peaks+=("$(awk -v b="$before" -v p="$peak" 'BEGIN { printf "%.1f\n", (p - b) / 1024 }')")

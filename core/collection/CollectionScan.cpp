@@ -17,17 +17,40 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #else
 #include <QFileInfo>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 // How often rows read reach the object's thread.
 constexpr int DeliveryInterval = 50;
+// How much nicer than the window the readers run.
+[[maybe_unused]] constexpr int WorkerNice = 5;
+
+// Worker threads yield to the window's: it wakes for each event at once, even
+// while every core reads images. On Linux the nice value is the thread's own,
+// and the threads it starts take it over.
+void yieldToTheWindow()
+{
+#ifdef Q_OS_LINUX
+    const id_t thread = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, nice + WorkerNice);
+#endif
+}
 
 // What lies at path, its links not followed.
 enum class PathKind { Missing, Folder, LinkToFolder, Other };
@@ -66,17 +89,18 @@ QString relativeName(const QByteArray &root, const QByteArray &path)
 
 } // namespace
 
-// One read: a folder, or the paths of a reread. A walker runnable turns the
-// inputs into files; reader runnables read them; deliver() hands the rows on
-// in the order walked. The runnables share the job, so it outlives the scan
-// that made it when they are still finishing an image.
+// One read: a folder, or the paths of a reread. A walker thread turns the
+// inputs into files; reader threads read them; deliver() hands the rows on in
+// the order walked. The threads are joined once they have returned (so a
+// thread's own data, freed as it ends, is gone with it), on the scan's
+// thread; a job cancelled waits for its threads to finish their image.
 struct CollectionScan::Job
 {
     struct Pending
     {
         QByteArray path;
-        // A folder that cannot be listed: its row, ready.
-        std::optional<CollectionRow> ready;
+        // A folder that cannot be listed: its problem.
+        QString problem;
         // A reread of a path that no longer exists.
         bool gone = false;
     };
@@ -94,9 +118,11 @@ struct CollectionScan::Job
     std::vector<Pending> pending;
     std::size_t nextToRead = 0;
     bool walkDone = false;
-    int running = 0; // runnables not yet returned
+    int running = 0; // threads not yet returned
     std::map<std::size_t, QList<CollectionRow>> results;
     std::size_t delivered = 0;
+    // The walker and the readers; only the scan's thread touches the list.
+    std::vector<std::thread> threads;
 
     // Stops the walker and the readers before their next file.
     void cancel()
@@ -114,6 +140,7 @@ struct CollectionScan::Job
 
 void CollectionScan::Job::walk()
 {
+    yieldToTheWindow();
     const auto push = [this](Pending item) {
         {
             std::lock_guard lock(mutex);
@@ -126,14 +153,14 @@ void CollectionScan::Job::walk()
             break;
         const PathKind kind = pathKind(input);
         if (reread && kind == PathKind::Missing) {
-            push({input, std::nullopt, true});
+            push({input, {}, true});
             continue;
         }
         // A link to a folder is never followed, as the walk does not follow one.
         if (reread && kind == PathKind::LinkToFolder)
             continue;
         if (reread && kind != PathKind::Folder) {
-            push({input, std::nullopt, false});
+            push({input, {}, false});
             continue;
         }
         FolderWalk folder(input);
@@ -141,12 +168,7 @@ void CollectionScan::Job::walk()
             std::optional<FolderWalk::Entry> entry = folder.next();
             if (!entry)
                 break;
-            Pending item{entry->path, std::nullopt, false};
-            if (!entry->problem.isEmpty()) {
-                item.ready = CollectionRow::problemRow(entry->path, relativeName(root, entry->path), entry->problem,
-                                                       QStringLiteral("FolderUnreadable"));
-            }
-            push(std::move(item));
+            push({entry->path, entry->problem, false});
         }
     }
     std::lock_guard lock(mutex);
@@ -157,6 +179,7 @@ void CollectionScan::Job::walk()
 
 void CollectionScan::Job::read()
 {
+    yieldToTheWindow();
     // Each reader binds the library and holds one image of its own.
     RomLibrary library(libraryPath);
     HeaderDocument document(library);
@@ -182,8 +205,10 @@ void CollectionScan::Job::read()
 
 QList<CollectionRow> CollectionScan::Job::readPath(const Pending &item, HeaderDocument &document)
 {
-    if (item.ready)
-        return {*item.ready};
+    if (!item.problem.isEmpty()) {
+        return {CollectionRow::problemRow(item.path, relativeName(root, item.path), item.problem,
+                                          QStringLiteral("FolderUnreadable"))};
+    }
     if (item.gone)
         return {};
     const DatSet *set = dats.get();
@@ -230,9 +255,6 @@ CollectionScan::CollectionScan(QObject *parent)
     , m_libraryPath(RomLibrary::defaultPath())
     , m_readers(std::max(1, QThread::idealThreadCount()))
 {
-    // Threads start as reads need them: a walker and the readers of the
-    // folder, and those of the rereads beside it.
-    m_pool.setMaxThreadCount(64);
     m_timer.setInterval(DeliveryInterval);
     connect(&m_timer, &QTimer::timeout, this, &CollectionScan::deliver);
 }
@@ -240,11 +262,22 @@ CollectionScan::CollectionScan(QObject *parent)
 CollectionScan::~CollectionScan()
 {
     m_timer.stop();
+    QList<std::shared_ptr<Job>> jobs = m_rereads + m_retired;
     if (m_folderJob)
-        m_folderJob->cancel();
-    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads))
+        jobs.append(m_folderJob);
+    for (const std::shared_ptr<Job> &job : std::as_const(jobs))
         job->cancel();
-    m_pool.waitForDone();
+    for (const std::shared_ptr<Job> &job : std::as_const(jobs))
+        join(*job);
+}
+
+void CollectionScan::join(Job &job)
+{
+    for (std::thread &thread : job.threads) {
+        if (thread.joinable())
+            thread.join();
+    }
+    job.threads.clear();
 }
 
 void CollectionScan::setLibraryPath(const QString &path)
@@ -264,8 +297,10 @@ void CollectionScan::setReaderCount(int count)
 
 void CollectionScan::start(const QByteArray &folder)
 {
-    if (m_folderJob)
+    if (m_folderJob) {
         m_folderJob->cancel();
+        m_retired.append(m_folderJob);
+    }
     m_folder = folder;
     auto job = std::make_shared<Job>();
     job->root = folder;
@@ -293,9 +328,10 @@ void CollectionScan::startJob(const std::shared_ptr<Job> &job, int readers)
     job->dats = m_dats;
     job->libraryPath = m_libraryPath;
     job->running = 1 + readers;
-    m_pool.start([job] { job->walk(); });
+    job->threads.reserve(std::size_t(1 + readers));
+    job->threads.emplace_back([job] { job->walk(); });
     for (int i = 0; i < readers; ++i)
-        m_pool.start([job] { job->read(); });
+        job->threads.emplace_back([job] { job->read(); });
     if (!m_timer.isActive())
         m_timer.start();
 }
@@ -344,10 +380,25 @@ void CollectionScan::deliver()
         Taken taken = take(*job);
         for (auto &[path, rows] : taken.files)
             emit fileReread(path, rows);
-        if (taken.ended && job->delivered == job->pending.size())
+        if (taken.ended && job->delivered == job->pending.size()) {
+            join(*job);
             m_rereads.removeAt(i);
-        else
+        } else {
             ++i;
+        }
+    }
+
+    for (qsizetype i = 0; i < m_retired.size();) {
+        const std::shared_ptr<Job> job = m_retired[i];
+        std::unique_lock lock(job->mutex);
+        const bool ended = job->running == 0;
+        lock.unlock();
+        if (ended) {
+            join(*job);
+            m_retired.removeAt(i);
+        } else {
+            ++i;
+        }
     }
 
     if (const std::shared_ptr<Job> job = m_folderJob) {
@@ -366,11 +417,12 @@ void CollectionScan::deliver()
             }
         }
         if (taken.ended && m_folderJob == job) {
+            join(*job);
             m_folderJob.reset();
             emit finished(cancelled);
         }
     }
 
-    if (!m_folderJob && m_rereads.isEmpty())
+    if (!m_folderJob && m_rereads.isEmpty() && m_retired.isEmpty())
         m_timer.stop();
 }

@@ -4,7 +4,7 @@
 // A folder is walked as FolderWalk walks it (sorted by name, hidden entries
 // skipped, links to folders never followed, so a link loop cannot make the
 // walk go round) on a worker thread, and its files are read by
-// readerCount() more (QThreadPool): each file through CollectionRow::read(),
+// readerCount() more: each file through CollectionRow::read(),
 // an archive's members one by one, up to 16 MiB an image, only one image per
 // reader held at a time. A file or folder that cannot be read gives one
 // problem row with its message, never a dialog.
@@ -32,7 +32,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -107,8 +106,9 @@ private:
     void startJob(const std::shared_ptr<Job> &job, int readers);
     // Gives what the readers have read since the last time.
     void deliver();
+    // Waits for the threads of a job that has ended (or been cancelled).
+    static void join(Job &job);
 
-    QThreadPool m_pool;
     QTimer m_timer;
     QString m_libraryPath;
     std::shared_ptr<const DatSet> m_dats;
@@ -116,6 +116,8 @@ private:
     QByteArray m_folder;
     std::shared_ptr<Job> m_folderJob;
     QList<std::shared_ptr<Job>> m_rereads;
+    // Folder reads cancelled by a new start(), until their threads end.
+    QList<std::shared_ptr<Job>> m_retired;
     qint64 m_lastDone = -1, m_lastTotal = -2;
 };
 
