@@ -7,7 +7,7 @@
 namespace {
 
 QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &filter,
-                      const QString &initialDir, const QString &fileName)
+                      const QString &initialDir, const QString &fileName, QString *selectedFilter = nullptr)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
@@ -30,6 +30,12 @@ QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QStri
 
     if (dialog.exec() != QDialog::Accepted)
         return QString();
+    if (selectedFilter) {
+        // Told back in the caller's spelling ("*.*" may have become "*" above).
+        const QStringList shown = QtWindowDialogs::nameFilters(filter);
+        const QStringList given = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        *selectedFilter = given.value(shown.indexOf(dialog.selectedNameFilter()));
+    }
     return dialog.selectedFiles().value(0);
 }
 
@@ -79,7 +85,20 @@ QString QtWindowDialogs::openFileName(QWidget *parent, const QString &filter, co
 }
 
 QString QtWindowDialogs::saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
-                                      const QString &fileName)
+                                      const QString &fileName, QString *selectedFilter)
 {
-    return runFileDialog(parent, QFileDialog::AcceptSave, filter, initialDir, fileName);
+    return runFileDialog(parent, QFileDialog::AcceptSave, filter, initialDir, fileName, selectedFilter);
+}
+
+QString QtWindowDialogs::folderName(QWidget *parent, const QString &title, const QString &initialDir)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!initialDir.isEmpty())
+        dialog.setDirectory(initialDir);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }

@@ -1,4 +1,4 @@
-// The program's message boxes and file dialogs: QMessageBox and QFileDialog.
+// The program's message boxes, file dialogs and folder chooser: QMessageBox and QFileDialog.
 #ifndef QTWINDOWDIALOGS_H
 #define QTWINDOWDIALOGS_H
 
@@ -14,8 +14,9 @@ public:
                                         QMessageBox::StandardButton defaultButton) override;
     QString openFileName(QWidget *parent, const QString &filter, const QString &initialDir,
                          const QString &fileName) override;
-    QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
-                         const QString &fileName) override;
+    QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir, const QString &fileName,
+                         QString *selectedFilter = nullptr) override;
+    QString folderName(QWidget *parent, const QString &title, const QString &initialDir) override;
 
     // A message text as the box shows it: each carriage return, alone or before a
     // line feed, becomes one line break.

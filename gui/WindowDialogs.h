@@ -1,5 +1,6 @@
 // The one seam through which the main window (and the windows it opens) asks the
-// user something: message boxes and the Open and Save file dialogs.
+// user something: message boxes, the Open and Save file dialogs and the folder
+// chooser.
 //
 // The program uses QtWindowDialogs; tests hand in a scripted implementation that
 // records every request and answers from a queue, so they read exactly what a
@@ -35,9 +36,15 @@ public:
 
     // The Save dialog, with the same arguments. It adds no extension and does not
     // ask about replacing an existing file: the caller asks. Returns the chosen
-    // path, or an empty text when the user cancelled.
+    // path, or an empty text when the user cancelled; selectedFilter (when
+    // given) receives the filter's choice in effect, as filter spells it.
     virtual QString saveFileName(QWidget *parent, const QString &filter, const QString &initialDir,
-                                 const QString &fileName) = 0;
+                                 const QString &fileName, QString *selectedFilter = nullptr) = 0;
+
+    // The folder chooser, with title as its caption, starting in initialDir.
+    // Only existing folders can be chosen. Returns the chosen folder, or an
+    // empty text when the user cancelled.
+    virtual QString folderName(QWidget *parent, const QString &title, const QString &initialDir) = 0;
 };
 
 #endif

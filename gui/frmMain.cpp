@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "ComboBoxAccessible.h"
+#include "DefaultDat.h"
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "EmulatorLauncher.h"
@@ -9,6 +10,7 @@
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
 #include "IdentificationSnippet.h"
+#include "ImageSource.h"
 #include "KatakanaFont.h"
 #include "MainWindowStyle.h"
 #include "ManufacturerTable.h"
@@ -21,6 +23,7 @@
 #include "TitleToRomaji.h"
 #include "UpperCaseHeaderText.h"
 #include "WindowDialogs.h"
+#include "frmCollection.h"
 #include "frmHelp.h"
 #include "frmJapaneseIme.h"
 
@@ -214,6 +217,7 @@ frmMain::Environment frmMain::defaultEnvironment(QSettings &store, WindowDialogs
     environment.dialogs = &dialogs;
     environment.fontDir = [] { return GetFontDir(); };
     environment.katakanaFontInstalled = &KatakanaFont::isInstalled;
+    environment.defaultDat = [] { return DefaultDat::find(); };
     QList<QByteArray> given = arguments;
     if (given.isEmpty()) {
         for (const QString &argument : QCoreApplication::arguments())
@@ -268,6 +272,8 @@ void frmMain::CreateMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileOpen = makeAction(mnuFile, "mnuFileOpen", QStringLiteral("&Open ROM..."),
                              QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileOpenFolder = makeAction(mnuFile, "mnuFileOpenFolder", QStringLiteral("Open &Folder..."),
+                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     mnuFileClose = makeAction(mnuFile, "mnuFileClose", QStringLiteral("&Close ROM"));
     mnuFileSep1 = makeSeparator(mnuFile, "mnuFileSep1");
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("&Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -410,6 +416,7 @@ void frmMain::CreateLayout()
 void frmMain::ConnectLayout()
 {
     connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+    connect(mnuFileOpenFolder, &QAction::triggered, this, &frmMain::mnuFileOpenFolder_Click);
     connect(mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
     connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
@@ -514,9 +521,16 @@ void frmMain::showEvent(QShowEvent *event)
             move(frame.topLeft());
         }
         // The file named on the command line opens as File > Open would open
-        // it, once the window is on the screen to own the boxes.
-        if (!m_environment.openPath.isEmpty())
-            QTimer::singleShot(0, this, [this] { OpenRom(m_environment.openPath); });
+        // it, once the window is on the screen to own the boxes; a folder opens
+        // in the collection window.
+        if (!m_environment.openPath.isEmpty()) {
+            QTimer::singleShot(0, this, [this] {
+                if (QFileInfo(m_environment.openPath).isDir())
+                    OpenFolder(m_environment.openPath);
+                else
+                    OpenRom(m_environment.openPath);
+            });
+        }
         // Qt would turn such a name into another one: never open that file instead.
         if (!m_environment.refusedPath.isEmpty()) {
             QTimer::singleShot(0, this, [this] {
@@ -603,7 +617,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         // The menu's shortcuts win over the boxes' own keys (Ctrl+A is Save ROM As).
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (QAction *action : {mnuFileOpen, mnuFileSave, mnuFileSaveAs, mnuFileExit, mnuHelpHelp, mnuHelpAbout}) {
+        for (QAction *action : {mnuFileOpen, mnuFileOpenFolder, mnuFileSave, mnuFileSaveAs, mnuFileExit, mnuHelpHelp,
+                                mnuHelpAbout}) {
             if (action->isEnabled() && action->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -673,6 +688,46 @@ void frmMain::mnuFileOpen_Click()
         OpenRom(dlgTamaro.FileName);
 }
 
+void frmMain::mnuFileOpenFolder_Click()
+{
+    const QString folder = [this] {
+        const BusyScope busy(m_busy);
+        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), m_recent.dialogFolder());
+    }();
+    if (!folder.isEmpty())
+        OpenFolder(folder);
+}
+
+void frmMain::OpenFolder(const QString &path)
+{
+    if (!m_collection) {
+        frmCollection::Environment environment;
+        environment.store = m_environment.store;
+        environment.dialogs = &m_dialogs;
+        environment.libraryPath = m_environment.appDir + RomLibrary::fileName();
+        environment.defaultDat = m_environment.defaultDat;
+        environment.readerCount = m_environment.collectionReaders;
+        m_collection = new frmCollection(environment, this);
+        connect(m_collection, &frmCollection::openRequested, this,
+                [this](const QByteArray &fileName, bool readOnly) {
+                    // As File > Open: unsaved edits are asked about first.
+                    if (!takesDrops() || !discardChangesAllowed())
+                        return;
+                    if (readOnly)
+                        OpenArchiveMember(fileName);
+                    else
+                        OpenRom(QFile::decodeName(fileName));
+                    raise();
+                    activateWindow();
+                });
+        connect(this, &frmMain::saved, m_collection, &frmCollection::fileSaved);
+    }
+    m_collection->openFolder(path);
+    m_collection->show();
+    m_collection->raise();
+    m_collection->activateWindow();
+}
+
 void frmMain::mnuFileRecent_Click(int index)
 {
     if (index < 0 || index >= RecentFileList::SlotCount)
@@ -705,6 +760,50 @@ void frmMain::OpenRom(const QString &path)
         return;
     }
 
+    m_archive.clear();
+    m_member.clear();
+    showLoadedImage(path);
+}
+
+void frmMain::OpenArchiveMember(const QByteArray &fileName)
+{
+    ImageSource source({fileName});
+    const std::optional<ImageSource::Item> item = source.next();
+    const QString name = QFile::decodeName(fileName);
+    if (item && item->ok() && !item->inArchive()) {
+        // A file of that very name: no member at all.
+        OpenRom(name);
+        return;
+    }
+    QString problem;
+    if (!item)
+        problem = QStringLiteral("the archive holds no such member");
+    else if (!item->ok())
+        problem = !item->problem.isEmpty() ? item->problem : HeaderDocument::loadMessage(item->status).lines.join(u' ');
+    else if (item->bytes.size() > RomImage::RomCapacity)
+        problem = QStringLiteral("the image is %1; the largest image Tamaro Header edits is %2")
+                      .arg(ImageSource::sizeText(item->bytes.size()), ImageSource::sizeText(RomImage::RomCapacity));
+    if (problem.isEmpty() && !m_document.loadBytes(name, item->bytes))
+        problem = HeaderDocument::loadMessage(LoadTooSmall).lines.join(u' ');
+    if (!problem.isEmpty()) {
+        // A read that failed leaves the image shown as it was; a load into the
+        // document that failed leaves none, and the window shows none either.
+        message(name + QStringLiteral(": ") + problem, QStringLiteral("Read error"), QMessageBox::Warning);
+        if (!m_document.isLoaded() && mnuFileClose->isEnabled())
+            ClearRom();
+        return;
+    }
+
+    m_archive = item->archive;
+    m_member = item->member;
+    showLoadedImage(name);
+    // Save As suggests the member's own name beside its archive.
+    const QString memberName = QFileInfo(QFile::decodeName(m_member)).fileName();
+    dlgTamaro.FileName = QFileInfo(QFile::decodeName(m_archive)).absoluteDir().filePath(memberName);
+}
+
+void frmMain::showLoadedImage(const QString &path)
+{
     setImageControlsEnabled(true);
     if (developerMode()) {
         for (QWidget *control : std::initializer_list<QWidget *>{cmdChecksum, fraIdentify, lblIdentify1, txtIdentify1,
@@ -730,13 +829,19 @@ void frmMain::OpenRom(const QString &path)
     mnuFileClose->setEnabled(true);
     mnuFileSave->setEnabled(true);
     mnuFileSaveAs->setEnabled(true);
-    mnuFileRun->setEnabled(true);
+    // The emulator takes a file, not an archive's member.
+    mnuFileRun->setEnabled(m_member.isEmpty());
 
     lblFileName->setText(path);
-    m_watch.watch(path, imageBytes());
-    // The path exactly as opened: spaces at either end are part of a file name
-    // here, and the item must open this very file again.
-    m_recent.AddRecentFile(path);
+    if (m_member.isEmpty()) {
+        m_watch.watch(path, imageBytes());
+        // The path exactly as opened: spaces at either end are part of a file name
+        // here, and the item must open this very file again.
+        m_recent.AddRecentFile(path);
+    } else {
+        // Nothing on the disk holds this image to watch or to open again.
+        m_watch.stop();
+    }
 
     if (developerMode()) {
         cmdChecksum_Click();
@@ -784,6 +889,8 @@ void frmMain::ClearRom()
     // The empty fields describe no image: nothing is left to save or to lose.
     m_document.close();
     m_watch.stop();
+    m_archive.clear();
+    m_member.clear();
     setCaption(caption + QStringLiteral(" - [No ROM Loaded]"));
 }
 
@@ -937,10 +1044,15 @@ bool frmMain::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
+    // The image is a loose file now, whatever it was read from.
+    m_archive.clear();
+    m_member.clear();
+    mnuFileRun->setEnabled(true);
     // The file now holds these bytes: the window's own save is no change.
     m_watch.watch(lblFileName->text(), imageBytes());
     m_recent.AddRecentFile(lblFileName->text());
     setLoadedCaption();
+    emit saved(lblFileName->text());
     return true;
 }
 
@@ -984,6 +1096,14 @@ void frmMain::mnuFileSave_Click()
 {
     if (!mnuFileSave->isEnabled())
         return;
+    if (isArchiveMember()) {
+        message(QFileInfo(QFile::decodeName(m_member)).fileName() + QStringLiteral(" is inside the archive ")
+                    + QFileInfo(QFile::decodeName(m_archive)).fileName()
+                    + QStringLiteral(", and nothing is written into an archive.\r"
+                                     "Use Save ROM As... to save it as a loose file."),
+                QStringLiteral("Save ROM"), QMessageBox::Warning);
+        return;
+    }
     const QString reading = titleToRomajiText(title());
     if (!question(QStringLiteral("Are you sure you want to save [") + reading + QStringLiteral("]?"),
                   QStringLiteral("Save new ROM info?")))

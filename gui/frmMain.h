@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSettings;
 class WindowDialogs;
+class frmCollection;
 
 class frmMain : public QMainWindow, public RecentMenu
 {
@@ -52,12 +53,19 @@ public:
         // The program's arguments after its name, joined by single spaces; "-D"
         // at its start turns on developer mode (isDeveloperMode).
         QString commandLine;
-        // A file to open once the window is first shown (commandLinePath); empty: none.
+        // A file to open once the window is first shown (commandLinePath), or a
+        // folder to show in the collection window; empty: none.
         QString openPath;
         // A file named on the command line whose name is not text (commandLinePath
         // refused it), as readableFileName shows it: a message says so once the
         // window is first shown, and nothing opens. Empty: none.
         QString refusedPath;
+        // MAME's list of the console's cartridges where it is installed, or
+        // empty: the collection window's DAT when none is chosen.
+        std::function<QString()> defaultDat;
+        // How many files the collection window reads at once; 0: one per
+        // processor thread.
+        int collectionReaders = 0;
     };
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
@@ -77,6 +85,18 @@ public:
 
     // Loads the image at path and shows its header, or reports why it cannot.
     void OpenRom(const QString &path);
+    // Shows the image fileName names, "ARCHIVE#MEMBER" as ImageSource names an
+    // archive's member, to be read: Save refuses to write into the archive and
+    // Save As writes a loose file. Reports why when it cannot be read, leaving
+    // the window as it was. A fileName that names a file opens as OpenRom.
+    void OpenArchiveMember(const QByteArray &fileName);
+    // Shows the folder at path in the collection window, made at the first
+    // call and raised at each.
+    void OpenFolder(const QString &path);
+    // The collection window; null until a folder was opened.
+    frmCollection *collectionWindow() const { return m_collection; }
+    // Whether the image shown is an archive's member, which Save does not write.
+    bool isArchiveMember() const { return m_document.isLoaded() && !m_member.isEmpty(); }
     // Returns the window to its no-image state.
     void ClearRom();
 
@@ -131,6 +151,7 @@ public:
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
+    QAction *mnuFileOpenFolder = nullptr;
     QAction *mnuFileClose = nullptr;
     QAction *mnuFileSep1 = nullptr;
     QAction *mnuFileSave = nullptr;
@@ -148,6 +169,7 @@ public:
 
 public slots:
     void mnuFileOpen_Click();
+    void mnuFileOpenFolder_Click();
     void mnuFileClose_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();
@@ -167,6 +189,11 @@ public slots:
     void txtRomId_Change();
     void lblTitle_Change();
 
+signals:
+    // The image was written to path by Save, Save As or the save before Run in
+    // Emulator.
+    void saved(const QString &path);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -180,6 +207,9 @@ private:
     void CreateLayout();
     void CreateMenus();
     void ConnectLayout();
+    // Shows the document's image, just loaded from path (a file, or an
+    // archive's member when m_member is set).
+    void showLoadedImage(const QString &path);
 
     QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -237,6 +267,11 @@ private:
     int m_busy = 0;
     // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
     QString m_caption;
+    // The image shown is this member of m_archive (names as stored); empty
+    // for a file.
+    QByteArray m_archive;
+    QByteArray m_member;
+    frmCollection *m_collection = nullptr;
 };
 
 #endif

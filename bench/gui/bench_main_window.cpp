@@ -36,7 +36,8 @@ public:
         return answer;
     }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, QString *) override { return {}; }
+    QString folderName(QWidget *, const QString &, const QString &) override { return {}; }
 };
 
 // Shows the window and waits until the platform has exposed it.

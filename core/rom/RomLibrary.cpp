@@ -5,6 +5,17 @@
 
 #include <QFile>
 
+#include <mutex>
+
+namespace {
+
+// Qt loads a file once for every QLibrary of it, but two first loads at the
+// same time, from two threads, each take it: one is never let go. Bindings
+// on several threads (each its own RomLibrary) load one at a time.
+std::mutex loading;
+
+} // namespace
+
 QString RomLibrary::fileName()
 {
 #ifdef Q_OS_WIN
@@ -30,6 +41,9 @@ Function RomLibrary::bind(Function &slot, const char *name)
     if (slot)
         return slot;
     // A full path: only the file in the program's own directory is ever loaded.
+    std::unique_lock lock(loading, std::defer_lock);
+    if (!m_library.isLoaded())
+        lock.lock();
     if (!m_library.isLoaded() && !m_library.load()) {
         throw RomLibraryError(QStringLiteral("Unable to load the library %1: %2")
                                   .arg(m_library.fileName(), m_library.errorString())

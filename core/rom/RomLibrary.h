@@ -2,6 +2,8 @@
 //
 // The library file is loaded, and each export resolved, at the export's first
 // call. A missing file or entry point throws RomLibraryError; nothing crashes.
+// One object is used on one thread at a time; objects on several threads may
+// bind the same file at once.
 #ifndef ROMLIBRARY_H
 #define ROMLIBRARY_H
 

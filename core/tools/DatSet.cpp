@@ -57,14 +57,20 @@ bool DatSet::hasSize(qint64 size) const
     return false;
 }
 
-std::optional<DatMatch> DatSet::find(qint64 size, QByteArrayView bytes) const
+std::optional<DatMatch> DatSet::find(qint64 size, QByteArrayView bytes, const RomDigests *known) const
 {
     int kinds = 0;
     for (const DatFile &dat : m_dats)
         kinds |= dat.digestKinds(size);
     if (kinds == 0)
         return std::nullopt;
-    const RomDigests digests = RomDigests::compute(bytes, kinds);
+    // The digests given serve when they hold every kind the entries give.
+    const bool knownServe = known
+                            && !((kinds & RomDigests::Crc32) && known->crc32.isEmpty())
+                            && !((kinds & RomDigests::Md5) && known->md5.isEmpty())
+                            && !((kinds & RomDigests::Sha1) && known->sha1.isEmpty())
+                            && !((kinds & RomDigests::Sha256) && known->sha256.isEmpty());
+    const RomDigests digests = knownServe ? *known : RomDigests::compute(bytes, kinds);
     for (qsizetype i = 0; i < m_dats.size(); ++i) {
         if (const DatFile::Entry *entry = m_dats[i].find(size, digests)) {
             DatMatch match;
@@ -76,12 +82,12 @@ std::optional<DatMatch> DatSet::find(qint64 size, QByteArrayView bytes) const
     return std::nullopt;
 }
 
-std::optional<DatMatch> DatSet::match(QByteArrayView image) const
+std::optional<DatMatch> DatSet::match(QByteArrayView image, const RomDigests *digests) const
 {
     const qint64 size = image.size();
     if (size == 0)
         return std::nullopt;
-    std::optional<DatMatch> match = find(size, image);
+    std::optional<DatMatch> match = find(size, image, digests);
 
     if (!match) {
         // Parts the image is copies of: the smallest part times each divisor

@@ -6,6 +6,7 @@
 
 #include "DatFile.h"
 #include "DatMatch.h"
+#include "RomDigests.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -36,7 +37,9 @@ public:
     // is copies of (the fewest copies first); else an entry that is copies of
     // the image (the fewest first, up to MaxMirroredSize). Null when none does.
     // The match compares the header's game code with the entry's serials.
-    std::optional<DatMatch> match(QByteArrayView image) const;
+    // digests, when not null, are the image's own (RomDigests::compute over
+    // all of it), used in place of computing them again.
+    std::optional<DatMatch> match(QByteArrayView image, const RomDigests *digests = nullptr) const;
 
     // An entry whose ROM or game name is fileName's, without extensions and
     // case: for an image whose bytes match nothing, the entry it claims to be.
@@ -51,7 +54,8 @@ public:
 
 private:
     // The first entry of the given size matching those digests, across the DATs.
-    std::optional<DatMatch> find(qint64 size, QByteArrayView bytes) const;
+    // known, when not null, are the digests of bytes.
+    std::optional<DatMatch> find(qint64 size, QByteArrayView bytes, const RomDigests *known = nullptr) const;
     bool hasSize(qint64 size) const;
 
     QList<DatFile> m_dats;

@@ -15,13 +15,18 @@ void DatVerification::count(const Result &result)
 
 DatVerification::Result DatVerification::judge(QByteArrayView image, QStringView fileName) const
 {
+    return judge(m_set, m_set.match(image), fileName);
+}
+
+DatVerification::Result DatVerification::judge(const DatSet &set, std::optional<DatMatch> match, QStringView fileName)
+{
     Result result;
-    result.match = m_set.match(image);
+    result.match = std::move(match);
     if (result.match) {
         result.status = result.match->serial == DatMatch::Serial::Differs ? Status::SerialMismatch : Status::Ok;
         return result;
     }
-    result.claimed = m_set.findByName(fileName);
+    result.claimed = set.findByName(fileName);
     result.status = result.claimed ? Status::BadDump : Status::Unknown;
     return result;
 }

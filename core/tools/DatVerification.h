@@ -42,6 +42,9 @@ public:
     // may run on several threads at once, and the tally of an entry matched.
     Result judge(QByteArrayView image, QStringView fileName) const;
     void count(const Result &result);
+    // The verdict on an image whose match in set (DatSet::match) is already
+    // known: judge() without the search.
+    static Result judge(const DatSet &set, std::optional<DatMatch> match, QStringView fileName);
 
     qsizetype presentCount() const { return m_present.size(); }
     // The entries no image matched, in the order of the DATs and their entries.

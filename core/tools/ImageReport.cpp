@@ -48,7 +48,7 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
         report.digests = RomDigests::compute(bytes);
     if (options.dats && !options.dats->isEmpty()) {
         report.datSearched = true;
-        report.datMatch = options.dats->match(bytes);
+        report.datMatch = options.dats->match(bytes, report.digests ? &*report.digests : nullptr);
     }
     return report;
 }

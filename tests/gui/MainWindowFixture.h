@@ -43,6 +43,8 @@ public:
         environment = frmMain::defaultEnvironment(*store, dialogs);
         setFontDir(dir.filePath(QStringLiteral("fonts")) + QLatin1Char('/'));
         environment.katakanaFontInstalled = [] { return true; };
+        // Not the machine's MAME list: a collection test chooses its DATs.
+        environment.defaultDat = [] { return QString(); };
         // Not the test program's own arguments: developer mode only when a test asks.
         environment.commandLine.clear();
         environment.openPath.clear();

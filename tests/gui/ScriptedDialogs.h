@@ -13,7 +13,7 @@
 
 struct DialogRequest
 {
-    enum Kind { Message, Open, Save };
+    enum Kind { Message, Open, Save, Folder };
     Kind kind = Message;
     // Message boxes.
     QString text;
@@ -21,7 +21,7 @@ struct DialogRequest
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    // File dialogs.
+    // File dialogs and the folder chooser (its caption is title).
     QString filter;
     QString initialDir;
     QString fileName;
@@ -32,8 +32,12 @@ class ScriptedDialogs : public WindowDialogs
 public:
     // Answers for message boxes, in order; when none is left, the default button.
     QQueue<QMessageBox::StandardButton> answers;
-    // Paths the file dialogs return, in order; when none is left, the dialog is cancelled.
+    // Paths the file dialogs and the folder chooser return, in order; when none
+    // is left, the dialog is cancelled.
     QQueue<QString> files;
+    // The filter's choices the Save dialog ends with, in order; when none is
+    // left, its first choice.
+    QQueue<QString> filters;
     // Runs while a message box is "open", before it is answered (to look at the
     // window in that moment).
     std::function<void(const DialogRequest &)> onMessage;
@@ -72,9 +76,29 @@ public:
         return file(DialogRequest::Open, filter, initialDir, fileName);
     }
 
-    QString saveFileName(QWidget *, const QString &filter, const QString &initialDir, const QString &fileName) override
+    QString saveFileName(QWidget *, const QString &filter, const QString &initialDir, const QString &fileName,
+                         QString *selectedFilter = nullptr) override
     {
-        return file(DialogRequest::Save, filter, initialDir, fileName);
+        const QString chosen = file(DialogRequest::Save, filter, initialDir, fileName);
+        if (selectedFilter)
+            selectedFilter->clear();
+        // The filter's choice the user leaves in effect: the queued one, else the first.
+        if (!chosen.isEmpty()) {
+            const QString choice = filters.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : filters.dequeue();
+            if (selectedFilter)
+                *selectedFilter = choice;
+        }
+        return chosen;
+    }
+
+    QString folderName(QWidget *, const QString &title, const QString &initialDir) override
+    {
+        DialogRequest request;
+        request.kind = DialogRequest::Folder;
+        request.title = title;
+        request.initialDir = initialDir;
+        requests.append(request);
+        return files.isEmpty() ? QString() : files.dequeue();
     }
 
 private:

@@ -34,6 +34,7 @@ private slots:
     void escapeAnswersNoOrOk();
     void saveDialogAsksNothingAndAddsNoExtension();
     void openDialogAcceptsAMissingName();
+    void folderChooserShowsFoldersOnly();
 };
 
 void TestQtWindowDialogs::messageBoxShowsOurTextAsPlainLines()
@@ -91,11 +92,15 @@ void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
         dialog->selectFile(QStringLiteral("game"));
+        dialog->selectNameFilter(QStringLiteral("All Files (*)"));
         static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
     });
+    QString selected;
     const QString chosen = dialogs.saveFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
-                                                dir.path(), QString());
+                                                dir.path(), QString(), &selected);
     QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("game"));
+    // The choice in effect, told in the caller's own spelling.
+    QCOMPARE(selected, QStringLiteral("All Files (*.*)"));
 }
 
 void TestQtWindowDialogs::openDialogAcceptsAMissingName()
@@ -117,6 +122,26 @@ void TestQtWindowDialogs::openDialogAcceptsAMissingName()
 
     whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     QCOMPARE(dialogs.openFileName(nullptr, QStringLiteral("All Files (*.*)"), dir.path(), QString()), QString());
+}
+
+void TestQtWindowDialogs::folderChooserShowsFoldersOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("roms")));
+    QtWindowDialogs dialogs;
+    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Folder"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+        dialog->selectFile(QStringLiteral("roms"));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString chosen = dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path());
+    QCOMPARE(QDir(chosen).canonicalPath(), QDir(dir.filePath(QStringLiteral("roms"))).canonicalPath());
+
+    whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path()), QString());
 }
 
 QTEST_MAIN(TestQtWindowDialogs)

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "DeveloperMode.h"
+#include "frmCollection.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,7 +47,8 @@ void TestCommandLine::pathAndSwitch_data()
         << QStringList{QStringLiteral("T&E \u30b2\u30fc\u30e0.vb")} << false << game << QString();
     QTest::newRow("missing") << strings({"missing.vb"}) << false << empty << missing;
     QTest::newRow("-d missing") << strings({"-d", "missing.vb"}) << true << empty << missing;
-    QTest::newRow("folder") << strings({"folder"}) << false << empty << missing;
+    // A folder opens in the collection window; the main window shows no image.
+    QTest::newRow("folder") << strings({"folder"}) << false << none << QString();
     QTest::newRow("too big") << strings({"big.vb"}) << false << empty << QStringLiteral("Unable to read file.");
     QTest::newRow("too small") << strings({"small.vb"}) << false << empty
                                << QStringLiteral("File too small to be a VB ROM image.");
@@ -103,7 +105,13 @@ void TestCommandLine::pathAndSwitch()
         QCOMPARE(f.stored(QStringLiteral("Recent ROM #1")), opened);
         QVERIFY(window.mnuFileSave->isEnabled());
     }
-    if (developer && caption == QStringLiteral("Tamaro Header - [GAME]"))
+    if (arguments == strings({"folder"})) {
+        QTRY_VERIFY(window.collectionWindow() && window.collectionWindow()->isVisible());
+        QCOMPARE(window.collectionWindow()->folder(), f.path(QStringLiteral("folder")));
+    } else {
+        QVERIFY(!window.collectionWindow());
+    }
+        if (developer && caption == QStringLiteral("Tamaro Header - [GAME]"))
         QVERIFY(!window.txtIdentify1->text().isEmpty());
     // No file is created, changed or deleted.
     QCOMPARE(files(), before);

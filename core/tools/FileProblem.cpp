@@ -1,7 +1,6 @@
 #include "FileProblem.h"
 
 #include "HeaderDocument.h"
-#include "Output.h"
 #include "RomImage.h"
 
 #include <cerrno>
@@ -32,7 +31,7 @@ QByteArray folderOf(const QByteArray &path)
 
 QString FileProblem::loadReason(const QByteArray &nativePath, TamaroLoadStatus status, int error)
 {
-    const QString windowText = Output::oneLine(HeaderDocument::loadMessage(status).lines);
+    const QString windowText = HeaderDocument::loadMessage(status).lines.join(QLatin1Char(' '));
     if (status == LoadTooSmall || status == LoadBadReserved)
         return windowText;
     const QString problem = pathProblem(nativePath, true);

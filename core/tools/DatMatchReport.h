@@ -1,4 +1,5 @@
-// A DAT match as the tamaro program's JSON shows it, shared by info and verify.
+// A DAT match as JSON shows it: in `tamaro info` and `tamaro verify`, and in
+// the collection's export.
 #ifndef DATMATCHREPORT_H
 #define DATMATCHREPORT_H
 

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The collection's read of a folder into its model, against tamaro info --hash
+# over the same folder:
+#   COUNT images of 512 KiB (default 10000) with a DAT of all of them, read with
+#   hashes and the DAT into the model (a proxy sorting by name over it)
+#       vs  tamaro info --hash FOLDER                       (target: at most 1.2 times)
+#   the longest gap between the ticks of a 1 ms timer on the main thread
+#   during the read                                         (target: at most 50 ms)
+#   the peak resident memory of the read above the program before it
+#                                                           (target: at most 48 MiB)
+#
+# Usage: bench_collection.sh TAMARO BENCH_COLLECTION_READ [COUNT] [RUNS]
+# Needs python3. The images (COUNT times 512 KiB) and the DAT are made in a
+# folder under $TMPDIR (or /tmp) and removed at the end. Each image is
+# different (its number is written over its first bytes). A warm-up brings
+# the files into the page cache; then the two commands run RUNS times (default
+# 3) in turn, and the ratio of the wall times is taken pair by pair.
+set -euo pipefail
+
+tamaro=$(realpath "$1")
+reader=$(realpath "$2")
+count=${3:-10000}
+runs=${4:-3}
+command -v python3 > /dev/null || { echo "bench_collection.sh: python3 is missing" >&2; exit 2; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-collection.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "Making $count images of 512 KiB in $work ..."
+python3 - "$work/images" "$count" 524288 "$work/images.dat" << 'PYEOF'
+import base64, hashlib, os, sys, zlib
+
+folder, count, size, datPath = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+os.makedirs(folder)
+base = bytearray(base64.b64encode(os.urandom(size))[:size])
+base[size - 544:size - 544 + 32] = b'BENCH IMAGE         \0\0\0\0\x0001VBNE\0'
+with open(datPath, 'w') as dat:
+    dat.write('<?xml version="1.0"?>\n<datafile>\n  <header><name>Bench images</name></header>\n')
+    for i in range(count):
+        base[0:8] = b'%08d' % i
+        name = 'image%d' % i
+        with open(os.path.join(folder, name + '.vb'), 'wb') as out:
+            out.write(base)
+        dat.write('  <game name="%s"><description>%s</description>'
+                  '<rom name="%s.vb" size="%d" crc="%08x" sha1="%s"/></game>\n'
+                  % (name, name, name, size, zlib.crc32(base), hashlib.sha1(base).hexdigest()))
+    dat.write('</datafile>\n')
+PYEOF
+
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" > /dev/null
+  echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+info_hash() { "$tamaro" info --hash "$work/images"; }
+collection() { "$reader" "$work/images" "$work/images.dat"; }
+
+# Warm-up, and the reader's own figures from it.
+info_hash > /dev/null
+collection > /dev/null
+declare -a ti=() tc=() ratios=() gaps=() peaks=()
+for ((i = 0; i < runs; i++)); do
+  ti+=("$(seconds info_hash)")
+  start=$EPOCHREALTIME
+  read -r _ rows gap before peak _ < <(collection)
+  tc+=("$(echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }')")
+  gaps+=("$gap")
+  peaks+=("$(awk -v b="$before" -v p="$peak" 'BEGIN { printf "%.1f\n", (p - b) / 1024 }')")
+  ratios+=("$(awk -v a="${tc[i]}" -v b="${ti[i]}" 'BEGIN { printf "%.3f\n", a / b }')")
+done
+[ "$rows" -eq "$count" ] || echo "bench_collection.sh: the model holds $rows rows, not $count" >&2
+
+printf 'collection read of %d images of 512 KiB, %d-entry DAT (%d runs, medians)\n' "$count" "$count" "$runs"
+printf '  %-34s %8.3f s\n' "tamaro info --hash FOLDER" "$(printf '%s\n' "${ti[@]}" | median)"
+printf '  %-34s %8.3f s\n' "collection read (hashes, DAT)" "$(printf '%s\n' "${tc[@]}" | median)"
+printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most 1.2)\n' \
+  "$(printf '%s\n' "${ratios[@]}" | median)" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)" "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)"
+printf '  longest main-thread gap %.1f ms (worst run; target: at most 50 ms)\n' \
+  "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
+printf '  peak memory above the start %.1f MiB with %d rows (worst run; target: at most 48 MiB)\n' \
+  "$(printf '%s\n' "${peaks[@]}" | sort -g | tail -n 1)" "$count"

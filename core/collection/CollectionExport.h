@@ -1,0 +1,51 @@
+// Writes the rows of a collection to a file: CSV as the table shows them, or
+// JSON with the fields `tamaro info --json --hash` gives for each image.
+//
+// CSV (RFC 4180, UTF-8, lines ended by CR LF): a line of the column titles
+// (CollectionModel::columnTitle()), then one line per row with each cell's
+// text as the table shows it, except Size, which is the count of bytes.
+// A field holding a comma, a double quote or a line break is quoted, its
+// double quotes doubled.
+//
+// JSON: one array, an object per row, in the rows' order.
+// - An image: ImageReportJson's fields with "path" (the image's path, or
+//   "ARCHIVE#MEMBER", as `tamaro info` names what it reads under a folder),
+//   "lint" (the warnings' names) and, when a DAT set was used, "dat_status"
+//   ("ok", "mirrored", "trimmed", "serial mismatch", "bad dump" or "unknown")
+//   and for a bad dump "claimed" ({"game", "rom"} of the entry its name is).
+// - A file that failed: "path" and "error": {"status", "message"}, as
+//   `tamaro info --json` gives one.
+// - A DAT entry no image matches: "missing": {"game", "rom"}.
+// Names are decoded for the file (bytes that are not UTF-8 become U+FFFD).
+//
+// The file is written whole or not at all (QSaveFile).
+#ifndef COLLECTIONEXPORT_H
+#define COLLECTIONEXPORT_H
+
+#include "CollectionRow.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class DatSet;
+
+class CollectionExport
+{
+public:
+    enum class Format { Csv, Json };
+
+    // The format a file name asks for: JSON for ".json" (any case), else CSV.
+    static Format formatFor(const QString &path);
+
+    static QByteArray csv(const QList<CollectionRow> &rows);
+    // dats: the set the rows were read against (for each match's DAT path); null for none.
+    static QByteArray json(const QList<CollectionRow> &rows, const DatSet *dats);
+
+    // Writes rows to path in format. On failure writes nothing and sets *error
+    // (when not null) to one line: "cannot write FILE: REASON".
+    static bool write(const QString &path, Format format, const QList<CollectionRow> &rows, const DatSet *dats,
+                      QString *error);
+};
+
+#endif

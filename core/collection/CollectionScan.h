@@ -1,0 +1,124 @@
+// Reads a folder of images into collection rows in the background, and
+// rereads single files when they change.
+//
+// A folder is walked as FolderWalk walks it (sorted by name, hidden entries
+// skipped, links to folders never followed, so a link loop cannot make the
+// walk go round) on a worker thread, and its files are read by
+// readerCount() more: each file through CollectionRow::read(),
+// an archive's members one by one, up to 16 MiB an image, only one image per
+// reader held at a time. A file or folder that cannot be read gives one
+// problem row with its message, never a dialog.
+//
+// Rows reach the object's thread (the window's) in batches through its event
+// loop: at most one rowsRead() every 50 ms, with every row read since, never a
+// signal per file. Several files are read at once, but rowsRead() gives them
+// in walk order (byte order of names, a subfolder's files at its place), the
+// rows of an archive together; CollectionModel keeps that order.
+//
+// cancel() stops the read before the next image each reader starts, so within
+// one image; finished(true) follows once the readers have stopped. Rows read
+// but not yet given are dropped.
+//
+// The DAT set is shared with the model: its entries must outlive the rows
+// that point at them (CollectionRow::datEntry).
+#ifndef COLLECTIONSCAN_H
+#define COLLECTIONSCAN_H
+
+#include "CollectionRow.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class DatSet;
+
+class CollectionScan : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The DAT set chosen, as loadDats() reads it.
+    struct Dats
+    {
+        // Null when no DAT could be read (or none was chosen nor installed).
+        std::shared_ptr<const DatSet> set;
+        // One line for each DAT that could not be read: "PATH: what is wrong".
+        // The others are read all the same.
+        QStringList problems;
+        // The path of MAME's list when it was used because none was chosen.
+        QString defaultPath;
+    };
+    // Reads the DATs at paths; with none, MAME's list of the console's
+    // cartridges where it is installed (DefaultDat), else no set.
+    static Dats loadDats(const QStringList &paths);
+
+    explicit CollectionScan(QObject *parent = nullptr);
+    // Cancels every read and waits for the readers (at most one image each).
+    ~CollectionScan() override;
+
+    // The Tamaro library the readers bind (RomLibrary::defaultPath() unless set).
+    void setLibraryPath(const QString &path);
+    // The DAT set the next reads match images against; null for none.
+    void setDatSet(std::shared_ptr<const DatSet> dats);
+    const std::shared_ptr<const DatSet> &datSet() const { return m_dats; }
+    // How many files are read at once: the processor's threads unless set.
+    void setReaderCount(int count);
+    int readerCount() const { return m_readers; }
+
+    // Starts reading the folder at path (bytes in the file system's
+    // encoding). A read already running is cancelled first, without its
+    // finished(). A folder that cannot be listed gives one problem row.
+    void start(const QByteArray &folder);
+    // The folder last started; names are shown relative to it.
+    const QByteArray &folder() const { return m_folder; }
+    // Reads these paths again, each in the background, apart from the folder
+    // read: a file gives fileReread() with its rows, a file that no longer
+    // exists gives fileReread() with none, and a folder gives fileReread()
+    // for each file under it.
+    void reread(const QByteArrayList &paths);
+    // Stops the folder read (not the rereads).
+    void cancel();
+    // Whether the folder read runs (until its finished()).
+    bool isRunning() const;
+    // A path as the File column shows it: relative to folder(), decoded.
+    QString shownName(const QByteArray &path) const;
+
+signals:
+    // Rows of the folder read, in walk order.
+    void rowsRead(const QList<CollectionRow> &rows);
+    // The rows of one file reread (none when it is gone), for
+    // CollectionModel::replaceFile().
+    void fileReread(const QByteArray &filePath, const QList<CollectionRow> &rows);
+    // Files of the folder read so far, of total; total is -1 while the walk
+    // has not reached the end of the folder.
+    void progress(qint64 done, qint64 total);
+    // The folder read has ended, by itself or by cancel().
+    void finished(bool cancelled);
+
+private:
+    struct Job;
+    void startJob(const std::shared_ptr<Job> &job, int readers);
+    // Gives what the readers have read since the last time.
+    void deliver();
+    // Waits for the threads of a job that has ended (or been cancelled).
+    static void join(Job &job);
+
+    QTimer m_timer;
+    QString m_libraryPath;
+    std::shared_ptr<const DatSet> m_dats;
+    int m_readers = 1;
+    QByteArray m_folder;
+    std::shared_ptr<Job> m_folderJob;
+    QList<std::shared_ptr<Job>> m_rereads;
+    // Folder reads cancelled by a new start(), until their threads end.
+    QList<std::shared_ptr<Job>> m_retired;
+    qint64 m_lastDone = -1, m_lastTotal = -2;
+};
+
+#endif

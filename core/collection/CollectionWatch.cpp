@@ -1,0 +1,222 @@
+#include "CollectionWatch.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+qint64 modificationTime(const struct stat &info)
+{
+#ifdef Q_OS_LINUX
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+#else
+    return qint64(info.st_mtime) * 1000000000;
+#endif
+}
+
+QByteArrayList sorted(QByteArrayList paths)
+{
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
+} // namespace
+
+CollectionWatch::CollectionWatch(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(SettleInterval);
+    connect(&m_timer, &QTimer::timeout, this, &CollectionWatch::settle);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+        m_dirtyFolders.insert(QFile::encodeName(path));
+        m_timer.start();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
+        m_dirtyFiles.insert(QFile::encodeName(path));
+        m_timer.start();
+    });
+}
+
+void CollectionWatch::watch(const QByteArray &folder)
+{
+    stop();
+    m_root = folder;
+    addFolder(folder);
+}
+
+void CollectionWatch::stop()
+{
+    m_timer.stop();
+    for (const QStringList &paths : {m_watcher.files(), m_watcher.directories()}) {
+        if (!paths.isEmpty())
+            m_watcher.removePaths(paths);
+    }
+    m_root.clear();
+    m_folders.clear();
+    m_dirtyFolders.clear();
+    m_dirtyFiles.clear();
+}
+
+bool CollectionWatch::list(const QByteArray &folder, Listing *listing)
+{
+    DIR *dir = opendir(folder.constData());
+    if (!dir)
+        return false;
+    listing->clear();
+    while (const dirent *entry = readdir(dir)) {
+        // Hidden entries, and "." and "..", are not part of the collection.
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray name(entry->d_name);
+        const QByteArray path = joined(folder, name);
+        struct stat info;
+        if (lstat(path.constData(), &info) != 0)
+            continue; // gone since the listing
+        if (S_ISLNK(info.st_mode)) {
+            struct stat target;
+            if (stat(path.constData(), &target) == 0) {
+                if (S_ISDIR(target.st_mode))
+                    continue; // a link to a folder is not followed
+                info = target;
+            }
+        }
+        listing->insert(name, {S_ISDIR(info.st_mode), qint64(info.st_size), modificationTime(info)});
+    }
+    closedir(dir);
+    return true;
+}
+
+void CollectionWatch::addFolder(const QByteArray &folder)
+{
+    Listing listing;
+    if (!list(folder, &listing))
+        return;
+    QStringList files;
+    QByteArrayList subfolders;
+    for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
+        if (it->folder)
+            subfolders.append(joined(folder, it.key()));
+        else
+            files.append(QFile::decodeName(joined(folder, it.key())));
+    }
+    m_folders.insert(folder, listing);
+    m_watcher.addPath(QFile::decodeName(folder));
+    // Files the system refuses to watch are still seen coming and going.
+    if (!files.isEmpty())
+        m_watcher.addPaths(files);
+    for (const QByteArray &subfolder : std::as_const(subfolders))
+        addFolder(subfolder);
+}
+
+void CollectionWatch::forgetFolder(const QByteArray &folder)
+{
+    const auto found = m_folders.constFind(folder);
+    if (found == m_folders.cend())
+        return;
+    const Listing listing = *found;
+    m_folders.remove(folder);
+    m_watcher.removePath(QFile::decodeName(folder));
+    for (auto it = listing.cbegin(); it != listing.cend(); ++it) {
+        const QByteArray path = joined(folder, it.key());
+        if (it->folder)
+            forgetFolder(path);
+        else
+            m_watcher.removePath(QFile::decodeName(path));
+    }
+}
+
+void CollectionWatch::settle()
+{
+    if (m_root.isEmpty())
+        return;
+    struct stat rootInfo;
+    if (stat(m_root.constData(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) {
+        const QString message = QStringLiteral("%1: the folder is gone (removed or renamed)")
+                                    .arg(QFile::decodeName(m_root));
+        stop();
+        emit folderRemoved(message);
+        return;
+    }
+
+    // The new listings first: a file written less than SettleInterval ago is
+    // still being written, and everything waits for it.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const auto writing = [now](const EntryState &state) {
+        return !state.folder && now - state.time >= 0 && now - state.time < qint64(SettleInterval) * 1000000;
+    };
+    QHash<QByteArray, Listing> listings;
+    for (const QByteArray &file : std::as_const(m_dirtyFiles)) {
+        const QByteArray folder = file.left(std::max<qsizetype>(file.lastIndexOf('/'), 1));
+        if (m_folders.contains(folder))
+            m_dirtyFolders.insert(folder);
+    }
+    for (const QByteArray &folder : std::as_const(m_dirtyFolders)) {
+        if (!m_folders.contains(folder))
+            continue; // forgotten since: its parent reported it removed
+        Listing listing;
+        if (!list(folder, &listing))
+            continue; // gone: its parent's listing says so
+        const Listing &before = m_folders[folder];
+        for (auto entry = listing.cbegin(); entry != listing.cend(); ++entry) {
+            const auto old = before.constFind(entry.key());
+            if ((old == before.cend() || !(*old == *entry)) && writing(*entry)) {
+                m_timer.start();
+                return;
+            }
+        }
+        listings.insert(folder, listing);
+    }
+    m_dirtyFolders.clear();
+    m_dirtyFiles.clear();
+
+    QByteArrayList added, removed, changed;
+    for (auto it = listings.cbegin(); it != listings.cend(); ++it) {
+        const QByteArray &folder = it.key();
+        const Listing &now = it.value();
+        const Listing before = m_folders.value(folder);
+        for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+            const auto after = now.constFind(entry.key());
+            const QByteArray path = joined(folder, entry.key());
+            if (after == now.cend() || after->folder != entry->folder) {
+                removed.append(path);
+                if (entry->folder)
+                    forgetFolder(path);
+            } else if (!entry->folder && !(*after == *entry)) {
+                changed.append(path);
+                // A file saved by renaming another over it is a new file to watch.
+                m_watcher.addPath(QFile::decodeName(path));
+            }
+        }
+        m_folders.insert(folder, now);
+        for (auto entry = now.cbegin(); entry != now.cend(); ++entry) {
+            const auto old = before.constFind(entry.key());
+            if (old != before.cend() && old->folder == entry->folder)
+                continue;
+            const QByteArray path = joined(folder, entry.key());
+            added.append(path);
+            if (entry->folder)
+                addFolder(path);
+            else
+                m_watcher.addPath(QFile::decodeName(path));
+        }
+    }
+    if (!added.isEmpty())
+        emit filesAdded(sorted(added));
+    if (!removed.isEmpty())
+        emit filesRemoved(sorted(removed));
+    if (!changed.isEmpty())
+        emit filesChanged(sorted(changed));
+}

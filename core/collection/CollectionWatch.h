@@ -1,0 +1,84 @@
+// Watches the folder of a collection for files added, removed or changed by
+// other programs, so the window rereads exactly those (CollectionScan::reread).
+//
+// The folder and every subfolder a walk would enter (hidden entries and links
+// to folders left out, as FolderWalk leaves them) are watched for entries that
+// come and go, and each file for writes (QFileSystemWatcher; a file the
+// system will not watch more of is still seen when it is added or removed).
+// Events are gathered until none has come for SettleInterval ms and no file
+// concerned was written in that time, so a file still being written is
+// reported once, when it has settled. Each folder's entries are compared with
+// the last listing of it, so a report names what really changed.
+//
+// A folder added is reported as itself (reread() walks it); a folder removed
+// as itself too (CollectionModel::removeFile() takes the rows under it). When
+// the watched folder itself goes, folderRemoved() says so once and the watch
+// stops.
+#ifndef COLLECTIONWATCH_H
+#define COLLECTIONWATCH_H
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+class CollectionWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long the folder must be quiet before changes are reported.
+    static constexpr int SettleInterval = 100;
+
+    explicit CollectionWatch(QObject *parent = nullptr);
+
+    // Watches the folder at path (bytes in the file system's encoding),
+    // instead of any folder watched before; what lies there now is the
+    // starting point.
+    void watch(const QByteArray &folder);
+    // Stops watching.
+    void stop();
+    const QByteArray &folder() const { return m_root; }
+
+signals:
+    // Paths (bytes) of files or folders that appeared, of those that went and
+    // of files whose size or time changed; each list sorted, each signal only
+    // when its list is not empty.
+    void filesAdded(const QByteArrayList &paths);
+    void filesRemoved(const QByteArrayList &paths);
+    void filesChanged(const QByteArrayList &paths);
+    // The watched folder is gone (removed or renamed): one line saying so.
+    void folderRemoved(const QString &message);
+
+private:
+    struct EntryState
+    {
+        bool folder = false;
+        qint64 size = 0;
+        qint64 time = 0; // last modification, in nanoseconds
+        bool operator==(const EntryState &) const = default;
+    };
+    // A folder's entries by name, without hidden ones and links to folders.
+    using Listing = QHash<QByteArray, EntryState>;
+
+    // Lists folder; false when it cannot be listed.
+    static bool list(const QByteArray &folder, Listing *listing);
+    // Takes folder and the folders under it into the watch.
+    void addFolder(const QByteArray &folder);
+    // Forgets folder and the folders under it.
+    void forgetFolder(const QByteArray &folder);
+    void settle();
+
+    QFileSystemWatcher m_watcher;
+    QTimer m_timer;
+    QByteArray m_root;
+    QHash<QByteArray, Listing> m_folders;
+    QSet<QByteArray> m_dirtyFolders;
+    QSet<QByteArray> m_dirtyFiles;
+};
+
+#endif

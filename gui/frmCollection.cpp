@@ -1,0 +1,545 @@
+#include "frmCollection.h"
+
+#include "CollectionExport.h"
+#include "CollectionModel.h"
+#include "CollectionScan.h"
+#include "CollectionTableProxy.h"
+#include "CollectionWatch.h"
+#include "DatSet.h"
+#include "ImageSource.h"
+#include "KatakanaFont.h"
+#include "WindowDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const QString settingsGroup = QStringLiteral("Settings/");
+const QString windowCaption = QStringLiteral("Tamaro Header - Collection");
+const QString datFilter = QStringLiteral("DAT Files (*.dat *.xml);;All Files (*.*)");
+const QString csvFilter = QStringLiteral("CSV File (*.csv)");
+const QString jsonFilter = QStringLiteral("JSON File (*.json)");
+
+// The widths the columns start with, in average characters.
+constexpr int startWidths[CollectionModel::ColumnCount] = {28, 22, 22, 6, 18, 10, 8, 10, 10, 42, 28, 24, 32};
+
+// The name screen readers read for a control captioned text: the caption
+// without its access-key marker and its colon.
+void nameAfter(QWidget *control, QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    if (text.endsWith(u':'))
+        text.chop(1);
+    control->setAccessibleName(text);
+}
+
+template<typename Widget>
+Widget *makeControl(QWidget *parent, const char *name)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = makeControl<QPushButton>(parent, name);
+    button->setText(text);
+    nameAfter(button, text);
+    // Buttons never take Enter from the table (it opens the row).
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+QString frmCollection::datKey(int number)
+{
+    return QStringLiteral("Collection DAT #%1").arg(number);
+}
+
+const QString frmCollection::columnsKey = QStringLiteral("Collection Columns");
+const QString frmCollection::hideMissingKey = QStringLiteral("Collection Hide Missing");
+
+frmCollection::frmCollection(const Environment &environment, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_environment(environment)
+    , m_store(*environment.store)
+    , m_dialogs(*environment.dialogs)
+{
+    setObjectName(QStringLiteral("frmCollection"));
+    setWindowTitle(windowCaption);
+
+    m_model = new CollectionModel(this);
+    m_proxy = new CollectionTableProxy(this);
+    m_proxy->setSourceModel(m_model);
+    m_scan = new CollectionScan(this);
+    m_watch = new CollectionWatch(this);
+    if (!m_environment.libraryPath.isEmpty())
+        m_scan->setLibraryPath(m_environment.libraryPath);
+    if (m_environment.readerCount > 0)
+        m_scan->setReaderCount(m_environment.readerCount);
+
+    CreateLayout();
+
+    connect(m_scan, &CollectionScan::rowsRead, m_model, &CollectionModel::addRows);
+    connect(m_scan, &CollectionScan::fileReread, m_model, &CollectionModel::replaceFile);
+    connect(m_scan, &CollectionScan::progress, this, &frmCollection::showProgress);
+    connect(m_scan, &CollectionScan::finished, this, &frmCollection::readFinished);
+    // Files changed outside are read again; those gone lose their rows.
+    const auto reread = [this](const QByteArrayList &paths) { m_scan->reread(paths); };
+    connect(m_watch, &CollectionWatch::filesAdded, this, reread);
+    connect(m_watch, &CollectionWatch::filesChanged, this, reread);
+    connect(m_watch, &CollectionWatch::filesRemoved, this, [this](const QByteArrayList &paths) {
+        for (const QByteArray &path : paths)
+            m_model->removeFile(path);
+    });
+    connect(m_watch, &CollectionWatch::folderRemoved, this, [this](const QString &message) {
+        // Said in the window, never in a box: the rows stay as they were read.
+        m_notice = message;
+        showCounts();
+    });
+    // The counts are told once the rows have settled: the proxy reports removals
+    // while its model still holds the rows, and a batch brings many changes.
+    m_countsTimer.setSingleShot(true);
+    m_countsTimer.setInterval(0);
+    connect(&m_countsTimer, &QTimer::timeout, this, &frmCollection::showCounts);
+    const auto countLater = [this] { m_countsTimer.start(); };
+    for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{m_model, m_proxy}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, countLater);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, countLater);
+        connect(model, &QAbstractItemModel::modelReset, this, countLater);
+        connect(model, &QAbstractItemModel::dataChanged, this, countLater);
+        connect(model, &QAbstractItemModel::layoutChanged, this, countLater);
+    }
+}
+
+frmCollection::~frmCollection()
+{
+    // The readers end before the model they fill goes.
+    delete m_scan;
+    m_scan = nullptr;
+}
+
+void frmCollection::CreateLayout()
+{
+    lblFolder = makeControl<QLabel>(this, "lblFolder");
+    lblFolder->setTextFormat(Qt::PlainText);
+
+    lblFilter = makeControl<QLabel>(this, "lblFilter");
+    lblFilter->setText(QStringLiteral("&Filter:"));
+    txtFilter = makeControl<QLineEdit>(this, "txtFilter");
+    txtFilter->setClearButtonEnabled(true);
+    txtFilter->setPlaceholderText(QStringLiteral("Text in any column"));
+    lblFilter->setBuddy(txtFilter);
+    nameAfter(txtFilter, lblFilter->text());
+    chkHideMissing = makeControl<QCheckBox>(this, "chkHideMissing");
+    chkHideMissing->setText(QStringLiteral("&Hide missing"));
+    nameAfter(chkHideMissing, chkHideMissing->text());
+    chkHideMissing->setToolTip(QStringLiteral("Hide the DAT entries that no image matches"));
+
+    // The header's sort, from the keyboard too.
+    lblSort = makeControl<QLabel>(this, "lblSort");
+    lblSort->setText(QStringLiteral("&Sort by:"));
+    cmbSort = makeControl<QComboBox>(this, "cmbSort");
+    cmbSort->addItem(QStringLiteral("Order read"));
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+        cmbSort->addItem(CollectionModel::columnTitle(column));
+    lblSort->setBuddy(cmbSort);
+    nameAfter(cmbSort, lblSort->text());
+    chkDescending = makeControl<QCheckBox>(this, "chkDescending");
+    chkDescending->setText(QStringLiteral("&Descending"));
+    nameAfter(chkDescending, chkDescending->text());
+
+    lblDat = makeControl<QLabel>(this, "lblDat");
+    lblDat->setTextFormat(Qt::PlainText);
+    cmdAddDat = makeButton(this, "cmdAddDat", QStringLiteral("&Add DAT..."));
+    cmdClearDats = makeButton(this, "cmdClearDats", QStringLiteral("C&lear DATs"));
+    cmdReload = makeButton(this, "cmdReload", QStringLiteral("&Reload"));
+    cmdExport = makeButton(this, "cmdExport", QStringLiteral("&Export..."));
+
+    tblImages = makeControl<QTableView>(this, "tblImages");
+    tblImages->setModel(m_proxy);
+    tblImages->setAccessibleName(QStringLiteral("Images"));
+    tblImages->setSortingEnabled(true);
+    // Rows as read until a column is chosen.
+    tblImages->sortByColumn(-1, Qt::AscendingOrder);
+    tblImages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    tblImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblImages->setWordWrap(false);
+    tblImages->setTabKeyNavigation(false);
+    tblImages->verticalHeader()->setVisible(false);
+    tblImages->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView *header = tblImages->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    const int character = tblImages->fontMetrics().averageCharWidth();
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+        header->resizeSection(column, startWidths[column] * character);
+    header->setStretchLastSection(false);
+    // The title in the font that draws the half-width katakana, as the main window's.
+    m_proxy->setTitleFont(KatakanaFont::font(tblImages->font().pointSizeF()));
+    // Rows one line high, in whichever font is the taller.
+    const int lineHeight = std::max(tblImages->fontMetrics().height(),
+                                    QFontMetrics(KatakanaFont::font(tblImages->font().pointSizeF())).height());
+    tblImages->verticalHeader()->setDefaultSectionSize(lineHeight + 6);
+    m_proxy->setMissingBrush(tblImages->palette().brush(QPalette::Disabled, QPalette::Text));
+
+    prgRead = makeControl<QProgressBar>(this, "prgRead");
+    prgRead->setAccessibleName(QStringLiteral("Reading the folder"));
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"));
+    lblStatus = makeControl<QLabel>(this, "lblStatus");
+    lblStatus->setTextFormat(Qt::PlainText);
+    prgRead->setVisible(false);
+    cmdCancel->setVisible(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblFilter);
+    top->addWidget(txtFilter, 1);
+    top->addWidget(chkHideMissing);
+    top->addSpacing(12);
+    top->addWidget(lblSort);
+    top->addWidget(cmbSort);
+    top->addWidget(chkDescending);
+    top->addSpacing(12);
+    top->addWidget(cmdReload);
+    top->addWidget(cmdExport);
+    auto *dats = new QHBoxLayout;
+    dats->addWidget(lblDat, 1);
+    dats->addWidget(cmdAddDat);
+    dats->addWidget(cmdClearDats);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblStatus, 1);
+    bottom->addWidget(prgRead);
+    bottom->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblFolder);
+    layout->addLayout(top);
+    layout->addLayout(dats);
+    layout->addWidget(tblImages, 1);
+    layout->addLayout(bottom);
+    const QList<QWidget *> order{txtFilter, chkHideMissing, cmbSort, chkDescending, cmdReload, cmdExport, cmdAddDat, cmdClearDats, tblImages,
+                                 cmdCancel};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    restoreColumns();
+    chkHideMissing->setChecked(m_store.value(settingsGroup + hideMissingKey).toString() == QStringLiteral("True"));
+    m_model->setMissingShown(!chkHideMissing->isChecked());
+
+    connect(txtFilter, &QLineEdit::textChanged, m_proxy, &CollectionTableProxy::setFilterText);
+    connect(chkHideMissing, &QCheckBox::toggled, this, [this](bool hide) {
+        m_model->setMissingShown(!hide);
+        m_store.setValue(settingsGroup + hideMissingKey, hide ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    connect(cmdAddDat, &QPushButton::clicked, this, &frmCollection::cmdAddDat_Click);
+    connect(cmdClearDats, &QPushButton::clicked, this, &frmCollection::cmdClearDats_Click);
+    connect(cmdReload, &QPushButton::clicked, this, &frmCollection::cmdReload_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmCollection::cmdExport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCollection::cmdCancel_Click);
+    // Double-click or Enter.
+    connect(tblImages, &QAbstractItemView::activated, this, &frmCollection::rowActivated);
+    connect(header, &QHeaderView::sectionResized, this, &frmCollection::saveColumns);
+    connect(header, &QHeaderView::sectionMoved, this, &frmCollection::saveColumns);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &frmCollection::saveColumns);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &frmCollection::showSort);
+    const auto sortAsChosen = [this] {
+        tblImages->sortByColumn(cmbSort->currentIndex() - 1,
+                                chkDescending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    };
+    connect(cmbSort, &QComboBox::activated, this, sortAsChosen);
+    connect(chkDescending, &QCheckBox::clicked, this, sortAsChosen);
+    showSort();
+
+    resize(startWidth(), 480);
+}
+
+void frmCollection::showSort()
+{
+    const QHeaderView *header = tblImages->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const QSignalBlocker blockColumn(cmbSort);
+    const QSignalBlocker blockOrder(chkDescending);
+    cmbSort->setCurrentIndex(column >= 0 && column < CollectionModel::ColumnCount ? column + 1 : 0);
+    chkDescending->setChecked(header->sortIndicatorOrder() == Qt::DescendingOrder);
+}
+
+int frmCollection::startWidth() const
+{
+    int width = 0;
+    for (int column = 0; column <= CollectionModel::VersionColumn; ++column)
+        width += tblImages->horizontalHeader()->sectionSize(column);
+    return width + 40;
+}
+
+bool frmCollection::isReading() const
+{
+    return m_scan->isRunning();
+}
+
+// ---- The folder and its read ------------------------------------------------
+
+void frmCollection::openFolder(const QString &path)
+{
+    m_folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    setWindowTitle(windowCaption + QStringLiteral(" - [") + QDir::toNativeSeparators(m_folder) + QStringLiteral("]"));
+    lblFolder->setText(QDir::toNativeSeparators(m_folder));
+    readFolder();
+}
+
+void frmCollection::readFolder()
+{
+    if (m_folder.isEmpty())
+        return;
+    // MAME's list stands in when nothing is chosen.
+    QStringList paths = chosenDats();
+    m_defaultDatInUse.clear();
+    if (paths.isEmpty() && m_environment.defaultDat) {
+        m_defaultDatInUse = m_environment.defaultDat();
+        if (!m_defaultDatInUse.isEmpty())
+            paths << m_defaultDatInUse;
+    }
+    // Nothing chosen and no list installed: no DAT (loadDats would look for MAME's list itself).
+    const CollectionScan::Dats dats = paths.isEmpty() ? CollectionScan::Dats() : CollectionScan::loadDats(paths);
+    m_datsInUse.clear();
+    if (dats.set) {
+        for (qsizetype i = 0; i < dats.set->size(); ++i)
+            m_datsInUse << dats.set->path(i);
+    }
+    lblDat->setText(datText());
+    cmdClearDats->setEnabled(!chosenDats().isEmpty());
+
+    m_cancelled = false;
+    m_notice.clear();
+    m_model->setDatSet(dats.set);
+    m_scan->setDatSet(dats.set);
+    const QByteArray folder = ImageSource::localPath(m_folder);
+    m_scan->start(folder);
+    m_watch->watch(folder);
+    prgRead->setRange(0, 0);
+    prgRead->setVisible(true);
+    cmdCancel->setVisible(true);
+    cmdCancel->setEnabled(true);
+    showCounts();
+
+    // The DATs that could not be read, all in one box; the others are used.
+    if (!dats.problems.isEmpty()) {
+        m_dialogs.message(isVisible() ? this : nullptr,
+                          QStringLiteral("These DAT files could not be read:\r") + dats.problems.join(u'\r'),
+                          QStringLiteral("DAT error"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    }
+}
+
+QString frmCollection::datText() const
+{
+    QStringList names;
+    for (const QString &path : m_datsInUse)
+        names << QFileInfo(path).fileName();
+    if (names.isEmpty())
+        return QStringLiteral("DAT: none");
+    if (!m_defaultDatInUse.isEmpty())
+        return QStringLiteral("DAT: MAME's list (") + QDir::toNativeSeparators(m_defaultDatInUse) + QStringLiteral(")");
+    return QStringLiteral("DAT: ") + names.join(QStringLiteral(", "));
+}
+
+void frmCollection::showProgress(qint64 done, qint64 total)
+{
+    // A busy bar while the walk has not counted the files yet.
+    if (total < 0) {
+        prgRead->setRange(0, 0);
+    } else {
+        prgRead->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+        prgRead->setValue(int(std::min<qint64>(done, INT_MAX)));
+    }
+    showCounts();
+}
+
+void frmCollection::readFinished(bool cancelled)
+{
+    m_cancelled = cancelled;
+    prgRead->setVisible(false);
+    cmdCancel->setVisible(false);
+    showCounts();
+}
+
+void frmCollection::cmdCancel_Click()
+{
+    cmdCancel->setEnabled(false);
+    m_scan->cancel();
+}
+
+void frmCollection::cmdReload_Click()
+{
+    readFolder();
+}
+
+void frmCollection::showCounts()
+{
+    int images = 0, problems = 0;
+    for (int row = 0; row < m_model->readRowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        if (index.data(CollectionModel::KindRole).toInt() == int(CollectionRow::Kind::Problem))
+            ++problems;
+        else
+            ++images;
+    }
+    QStringList parts;
+    parts << (images == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(images));
+    if (problems > 0)
+        parts << (problems == 1 ? QStringLiteral("1 file not read") : QStringLiteral("%1 files not read").arg(problems));
+    if (m_model->datSet())
+        parts << QStringLiteral("%1 missing").arg(m_model->missingRowCount());
+    if (m_proxy->rowCount() != m_model->rowCount())
+        parts << QStringLiteral("%1 shown").arg(m_proxy->rowCount());
+    QString text = parts.join(QStringLiteral(", "));
+    if (isReading())
+        text = QStringLiteral("Reading... ") + text;
+    else if (m_cancelled)
+        text = QStringLiteral("Reading cancelled: ") + text;
+    if (!m_notice.isEmpty())
+        text += QStringLiteral(" - ") + m_notice;
+    lblStatus->setText(text);
+}
+
+void frmCollection::fileSaved(const QString &path)
+{
+    if (m_folder.isEmpty())
+        return;
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!file.startsWith(m_folder + QLatin1Char('/')) && !QFileInfo(file).canonicalFilePath().startsWith(
+            QFileInfo(m_folder).canonicalFilePath() + QLatin1Char('/')))
+        return;
+    m_scan->reread({ImageSource::localPath(file)});
+}
+
+// ---- Opening a row ----------------------------------------------------------
+
+void frmCollection::rowActivated(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // Only images open: a missing row has no file, a problem row said why already.
+    if (index.data(CollectionModel::KindRole).toInt() != int(CollectionRow::Kind::Image))
+        return;
+    emit openRequested(index.data(CollectionModel::FileNameRole).toByteArray(),
+                       index.data(CollectionModel::ReadOnlyRole).toBool());
+}
+
+// ---- DATs -------------------------------------------------------------------
+
+QStringList frmCollection::chosenDats() const
+{
+    QStringList paths;
+    for (int number = 1;; ++number) {
+        const QString path = m_store.value(settingsGroup + datKey(number)).toString();
+        if (path.isEmpty())
+            return paths;
+        paths << path;
+    }
+}
+
+void frmCollection::setChosenDats(const QStringList &paths)
+{
+    const int before = int(chosenDats().size());
+    for (int number = 1; number <= std::max(before, int(paths.size())); ++number) {
+        if (number <= paths.size())
+            m_store.setValue(settingsGroup + datKey(number), paths[number - 1]);
+        else
+            m_store.remove(settingsGroup + datKey(number));
+    }
+}
+
+void frmCollection::cmdAddDat_Click()
+{
+    const QStringList chosen = chosenDats();
+    const QString start = chosen.isEmpty() ? m_folder : QFileInfo(chosen.last()).absolutePath();
+    const QString path = m_dialogs.openFileName(this, datFilter, start, QString());
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (chosen.contains(absolute))
+        return;
+    setChosenDats(chosen + QStringList{absolute});
+    readFolder();
+}
+
+void frmCollection::cmdClearDats_Click()
+{
+    setChosenDats({});
+    readFolder();
+}
+
+// ---- Export -----------------------------------------------------------------
+
+void frmCollection::cmdExport_Click()
+{
+    QString chosenFilter;
+    const QString path = m_dialogs.saveFileName(this, csvFilter + QStringLiteral(";;") + jsonFilter, m_folder,
+                                                QString(), &chosenFilter);
+    if (path.isEmpty())
+        return;
+    // A name ending in .csv or .json says the format; any other, the filter chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const CollectionExport::Format format =
+        suffix == QStringLiteral("csv") || suffix == QStringLiteral("json") ? CollectionExport::formatFor(path)
+        : chosenFilter == jsonFilter                                         ? CollectionExport::Format::Json
+                                                                             : CollectionExport::Format::Csv;
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isDir()
+        && m_dialogs.message(this, path + QStringLiteral(" already exists.\rDo you wish to replace it?"),
+                             QStringLiteral("Export"), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+
+    // The table as shown: its order, its filter, the missing rows when they show.
+    QList<CollectionRow> rows;
+    rows.reserve(m_proxy->rowCount());
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        rows << m_model->row(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    QString error;
+    if (!CollectionExport::write(path, format, rows, m_model->datSet().get(), &error))
+        m_dialogs.message(this, error, QStringLiteral("Export"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// ---- Columns ------------------------------------------------------------------
+
+void frmCollection::saveColumns()
+{
+    const QByteArray state = tblImages->horizontalHeader()->saveState();
+    m_store.setValue(settingsGroup + columnsKey, QString::fromLatin1(state.toBase64()));
+}
+
+void frmCollection::restoreColumns()
+{
+    const QString stored = m_store.value(settingsGroup + columnsKey).toString();
+    if (stored.isEmpty())
+        return;
+    QHeaderView *header = tblImages->horizontalHeader();
+    // A state from another build of the table is dropped as it is.
+    if (!header->restoreState(QByteArray::fromBase64(stored.toLatin1())))
+        return;
+    // The sort the columns were left with is the table's again.
+    if (header->sortIndicatorSection() >= 0 && header->sortIndicatorSection() < CollectionModel::ColumnCount)
+        tblImages->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+}
