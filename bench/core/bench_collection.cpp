@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -41,6 +42,14 @@ long currentKib()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// The time the calling thread has run, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -72,9 +81,11 @@ int main(int argc, char *argv[])
     QObject::connect(&scan, &CollectionScan::rowsRead, &model, [&](const QList<CollectionRow> &rows) {
         QElapsedTimer took;
         took.start();
+        const double cpuBefore = threadCpuMs();
         model.addRows(rows);
         if (qEnvironmentVariableIsSet("BENCH_GAPS") && took.nsecsElapsed() > 5000000)
-            std::fprintf(stderr, "addRows of %d rows took %.1f ms\n", int(rows.size()), took.nsecsElapsed() / 1e6);
+            std::fprintf(stderr, "addRows of %d rows took %.1f ms (%.1f ms on the processor)\n", int(rows.size()),
+                         took.nsecsElapsed() / 1e6, threadCpuMs() - cpuBefore);
     });
 
     // The main thread's stalls: the longest time between two ticks.
