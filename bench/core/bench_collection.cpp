@@ -3,11 +3,13 @@
 // ticks of a 1 ms timer on the main thread meanwhile, and the memory.
 //
 // Usage: bench_collection_read FOLDER [DAT...]
-// Prints "seconds rows longest_gap_ms rss_before_kib peak_rss_kib rss_end_kib"
-// on one line. With BENCH_GAPS set, each gap over 20 ms and each batch that
+// Prints "seconds rows longest_gap_ms rss_before_kib peak_rss_kib rss_end_kib
+// watch_ms" on one line, watch_ms being how long CollectionWatch takes the
+// folder in on the main thread once it is read. With BENCH_GAPS set, each gap over 20 ms and each batch that
 // took the model over 5 ms is told on standard error.
 #include "CollectionModel.h"
 #include "CollectionScan.h"
+#include "CollectionWatch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -41,6 +44,14 @@ long currentKib()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// The time the calling thread has run, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 } // namespace
@@ -72,9 +83,11 @@ int main(int argc, char *argv[])
     QObject::connect(&scan, &CollectionScan::rowsRead, &model, [&](const QList<CollectionRow> &rows) {
         QElapsedTimer took;
         took.start();
+        const double cpuBefore = threadCpuMs();
         model.addRows(rows);
         if (qEnvironmentVariableIsSet("BENCH_GAPS") && took.nsecsElapsed() > 5000000)
-            std::fprintf(stderr, "addRows of %d rows took %.1f ms\n", int(rows.size()), took.nsecsElapsed() / 1e6);
+            std::fprintf(stderr, "addRows of %d rows took %.1f ms (%.1f ms on the processor)\n", int(rows.size()),
+                         took.nsecsElapsed() / 1e6, threadCpuMs() - cpuBefore);
     });
 
     // The main thread's stalls: the longest time between two ticks.
@@ -91,6 +104,7 @@ int main(int argc, char *argv[])
         sinceTick.restart();
     });
 
+    CollectionWatch watch;
     QObject::connect(&scan, &CollectionScan::finished, [&](bool cancelled) {
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
         ticker.stop();
@@ -100,8 +114,13 @@ int main(int argc, char *argv[])
                          info.uordblks / 1048576.0, info.hblkhd / 1048576.0, info.arena / 1048576.0,
                          info.fordblks / 1048576.0);
         }
-        QTextStream(stdout) << QString::asprintf("%.4f %d %.1f %ld %ld %ld\n", seconds, model.rowCount(),
-                                                 double(longestGap) / 1e6, before, peakKib(), currentKib());
+        const long end = currentKib();
+        QElapsedTimer watching;
+        watching.start();
+        watch.watch(QFile::encodeName(arguments[1]));
+        const double watchMs = double(watching.nsecsElapsed()) / 1e6;
+        QTextStream(stdout) << QString::asprintf("%.4f %d %.1f %ld %ld %ld %.1f\n", seconds, model.rowCount(),
+                                                 double(longestGap) / 1e6, before, peakKib(), end, watchMs);
         app.exit(cancelled ? 1 : 0);
     });
     QTimer::singleShot(0, [&] {

@@ -8,6 +8,7 @@
 #   during the read                                         (target: at most 50 ms)
 #   the peak resident memory of the read above the program before it
 #                                                           (target: at most 48 MiB)
+#   and how long CollectionWatch then takes to start watching the folder.
 #
 # Usage: bench_collection.sh TAMARO BENCH_COLLECTION_READ [COUNT] [RUNS]
 # Needs python3. The images (COUNT times 512 KiB) and the DAT are made in a
@@ -62,11 +63,12 @@ collection() { "$reader" "$work/images" "$work/images.dat"; }
 # Warm-up, and the reader's own figures from it.
 info_hash > /dev/null
 collection > /dev/null
-declare -a ti=() tc=() ratios=() gaps=() peaks=()
+declare -a ti=() tc=() ratios=() gaps=() peaks=() watches=()
 for ((i = 0; i < runs; i++)); do
   ti+=("$(seconds info_hash)")
   start=$EPOCHREALTIME
-  read -r _ rows gap before peak _ < <(collection)
+  read -r _ rows gap before peak _ watch_ms < <(collection)
+  watches+=("$watch_ms")
   tc+=("$(echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }')")
   gaps+=("$gap")
   peaks+=("$(awk -v b="$before" -v p="$peak" 'BEGIN { printf "%.1f\n", (p - b) / 1024 }')")
@@ -84,3 +86,5 @@ printf '  longest main-thread gap %.1f ms (worst run; target: at most 50 ms)\n' 
   "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
 printf '  peak memory above the start %.1f MiB with %d rows (worst run; target: at most 48 MiB)\n' \
   "$(printf '%s\n' "${peaks[@]}" | sort -g | tail -n 1)" "$count"
+printf '  the watch takes the folder in: %.1f ms on the main thread (worst run)\n' \
+  "$(printf '%s\n' "${watches[@]}" | sort -g | tail -n 1)"

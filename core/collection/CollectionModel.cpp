@@ -144,6 +144,17 @@ void CollectionModel::setDatSet(std::shared_ptr<const DatSet> dats)
     m_files.clear();
     m_present.clear();
     m_dats = std::move(dats);
+    // Entries in the order a walk gives files: by ROM name, then game.
+    m_entryOrder.clear();
+    for (qsizetype d = 0; m_dats && d < m_dats->size(); ++d) {
+        for (const DatFile::Entry &entry : m_dats->dat(d).entries())
+            m_entryOrder.append(&entry);
+    }
+    std::stable_sort(m_entryOrder.begin(), m_entryOrder.end(), [](const DatFile::Entry *a, const DatFile::Entry *b) {
+        if (const int rom = a->rom.compare(b->rom); rom != 0)
+            return rom < 0;
+        return a->game < b->game;
+    });
     endResetModel();
     updateMissing();
 }
@@ -310,27 +321,24 @@ void CollectionModel::updateMissing()
             inserts.clear();
         }
     };
-    const DatSet *dats = shown ? m_dats.get() : nullptr;
-    const qsizetype datCount = dats ? dats->size() : 0;
-    for (qsizetype d = 0; d < datCount; ++d) {
-        for (const DatFile::Entry &entry : dats->dat(d).entries()) {
-            const bool was = at + removeCount < m_missing.size() && m_missing[at + removeCount] == &entry;
-            const bool now = !m_present.contains(&entry);
-            if (was && !now) {
-                if (!inserts.isEmpty())
-                    flush();
-                if (removeCount == 0)
-                    removeFrom = at;
-                ++removeCount;
-            } else if (!was && now) {
-                if (removeCount > 0)
-                    flush();
-                inserts.append(&entry);
-            } else {
+    static const QList<const DatFile::Entry *> none;
+    for (const DatFile::Entry *entry : shown ? m_entryOrder : none) {
+        const bool was = at + removeCount < m_missing.size() && m_missing[at + removeCount] == entry;
+        const bool now = !m_present.contains(entry);
+        if (was && !now) {
+            if (!inserts.isEmpty())
                 flush();
-                if (was)
-                    ++at;
-            }
+            if (removeCount == 0)
+                removeFrom = at;
+            ++removeCount;
+        } else if (!was && now) {
+            if (removeCount > 0)
+                flush();
+            inserts.append(entry);
+        } else {
+            flush();
+            if (was)
+                ++at;
         }
     }
     flush();

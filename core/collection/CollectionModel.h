@@ -5,9 +5,11 @@
 // Rows are kept in the order they arrive (CollectionScan gives a folder's
 // files in walk order: sorted by name, a subfolder's files at its place); a
 // view sorts them through a proxy with SortRole. The DAT's missing entries
-// follow the images, in the order of the DATs and their entries; they are
-// recomputed whenever rows are added, replaced or removed, so an entry leaves
-// the table once an image matches it and comes back when that image goes.
+// follow the images, ordered by ROM name (then game) as a walk orders files,
+// so a folder named after its DAT takes them out a run at a time as it is
+// read. They are recomputed whenever rows are added, replaced or removed: an
+// entry leaves the table once an image matches it and comes back when that
+// image goes.
 //
 // Text only: the model returns no colours or fonts (it is Qt Core). A view
 // greys the rows MissingRole marks, and draws the Title column (header text,
@@ -118,7 +120,9 @@ private:
     void updateMissing();
 
     QList<CollectionRow> m_rows;
-    // The DAT entries shown as missing, in DAT order, after m_rows.
+    // Every entry of the DAT set, in the order missing rows are shown.
+    QList<const DatFile::Entry *> m_entryOrder;
+    // The DAT entries shown as missing, in that order, after m_rows.
     QList<const DatFile::Entry *> m_missing;
     // The files that have rows (filePath()), and how many rows each.
     QHash<QByteArray, int> m_files;

@@ -103,4 +103,9 @@ struct CollectionRow
     static CollectionRow missingRow(const DatFile::Entry &entry);
 };
 
+// Every member is a Qt value, a pointer or a number (or std::optional of
+// those), none of which points into itself: a list of rows moves them as
+// bytes when it grows, which for 10,000 rows is a stall the window would see.
+Q_DECLARE_TYPEINFO(CollectionRow, Q_RELOCATABLE_TYPE);
+
 #endif

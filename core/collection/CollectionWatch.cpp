@@ -25,6 +25,9 @@ qint64 modificationTime(const struct stat &info)
 #endif
 }
 
+// How many files are taken into the watch in one turn of the event loop.
+constexpr qsizetype FilesPerTurn = 256;
+
 QByteArrayList sorted(QByteArrayList paths)
 {
     std::sort(paths.begin(), paths.end());
@@ -40,6 +43,8 @@ CollectionWatch::CollectionWatch(QObject *parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(SettleInterval);
     connect(&m_timer, &QTimer::timeout, this, &CollectionWatch::settle);
+    m_watchTimer.setInterval(0);
+    connect(&m_watchTimer, &QTimer::timeout, this, &CollectionWatch::watchWaitingFiles);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
         m_dirtyFolders.insert(QFile::encodeName(path));
         m_timer.start();
@@ -60,6 +65,8 @@ void CollectionWatch::watch(const QByteArray &folder)
 void CollectionWatch::stop()
 {
     m_timer.stop();
+    m_watchTimer.stop();
+    m_waitingFiles.clear();
     for (const QStringList &paths : {m_watcher.files(), m_watcher.directories()}) {
         if (!paths.isEmpty())
             m_watcher.removePaths(paths);
@@ -115,10 +122,21 @@ void CollectionWatch::addFolder(const QByteArray &folder)
     m_folders.insert(folder, listing);
     m_watcher.addPath(QFile::decodeName(folder));
     // Files the system refuses to watch are still seen coming and going.
-    if (!files.isEmpty())
-        m_watcher.addPaths(files);
+    m_waitingFiles.append(files);
+    if (!m_waitingFiles.isEmpty() && !m_watchTimer.isActive())
+        m_watchTimer.start();
     for (const QByteArray &subfolder : std::as_const(subfolders))
         addFolder(subfolder);
+}
+
+void CollectionWatch::watchWaitingFiles()
+{
+    const qsizetype count = std::min(FilesPerTurn, m_waitingFiles.size());
+    // A file gone since it was listed is simply not watched.
+    m_watcher.addPaths(m_waitingFiles.first(count));
+    m_waitingFiles.remove(0, count);
+    if (m_waitingFiles.isEmpty())
+        m_watchTimer.stop();
 }
 
 void CollectionWatch::forgetFolder(const QByteArray &folder)

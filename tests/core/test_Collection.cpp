@@ -163,10 +163,11 @@ TEST_F(CollectionTest, AFolderOfLooseAndZippedImagesFillsTheTable)
 
     // Walk order: bytes of names, an archive's members at its place, the
     // subfolder's files at its place; the loop is not followed. The DAT's
-    // entries no image matches follow (a bad dump's entry is not matched).
+    // entries no image matches follow by ROM name (a bad dump's entry is not
+    // matched).
     EXPECT_EQ(column(CollectionModel::FileColumn),
               QStringList({u"Gamma.vb"_s, u"a.vb"_s, u"broken.vb"_s, u"damaged.zip"_s, u"set.zip#m1.vb"_s, u"set.zip#m2.vb"_s,
-                           u"small2.vb"_s, u"sub/d.vb"_s, u"Gamma.vb"_s, u"Absent.vb"_s}));
+                           u"small2.vb"_s, u"sub/d.vb"_s, u"Absent.vb"_s, u"Gamma.vb"_s}));
     EXPECT_EQ(model.readRowCount(), 8);
     EXPECT_EQ(model.missingRowCount(), 2);
     ASSERT_FALSE(progress.isEmpty());
@@ -227,7 +228,7 @@ TEST_F(CollectionTest, TheDatColumnGivesEachVerdictAndTheMissingEntries)
     };
     // The bad dump's entry has no image: it is missing too.
     EXPECT_EQ(column(CollectionModel::DatColumn).filter(u"(missing)"_s),
-              QStringList({u"Gamma (missing)"_s, u"Absent (missing)"_s}));
+              QStringList({u"Absent (missing)"_s, u"Gamma (missing)"_s}));
     for (const auto &[name, verdict] : verdicts)
         EXPECT_EQ(cell(rowOf(name), CollectionModel::DatColumn), verdict) << name.toStdString();
 
