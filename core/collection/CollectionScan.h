@@ -3,11 +3,17 @@
 //
 // A folder is walked as FolderWalk walks it (sorted by name, hidden entries
 // skipped, links to folders never followed, so a link loop cannot make the
-// walk go round) on a worker thread, and its files are read by
-// readerCount() more: each file through CollectionRow::read(),
-// an archive's members one by one, up to 16 MiB an image, only one image per
-// reader held at a time. A file or folder that cannot be read gives one
-// problem row with its message, never a dialog.
+// walk go round) on a thread of its own, and its files are read by
+// readerCount() more threads: each file through CollectionRow::read(), an
+// archive's members one by one, up to 16 MiB an image, only one image per
+// reader held at a time. The threads run a little nicer than the window's
+// (on Linux), and are joined on the object's thread once they return. A file
+// or folder that cannot be read gives one problem row with its message,
+// never a dialog.
+//
+// A typical window wires it as: rowsRead() to CollectionModel::addRows(),
+// fileReread() to CollectionModel::replaceFile(), CollectionWatch's reports
+// to reread(), and the model's and the scan's DAT set from loadDats().
 //
 // Rows reach the object's thread (the window's) in batches through its event
 // loop: at most one rowsRead() every 50 ms, with every row read since, never a
