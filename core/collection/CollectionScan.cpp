@@ -287,7 +287,21 @@ void CollectionScan::setLibraryPath(const QString &path)
 
 void CollectionScan::setDatSet(std::shared_ptr<const DatSet> dats)
 {
+    if (dats == m_dats)
+        return;
     m_dats = std::move(dats);
+    // Rows read against the old set point into it, and the model lets it go
+    // with its rows: what is still being read against it is never given.
+    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads)) {
+        job->cancel();
+        m_retired.append(job);
+    }
+    m_rereads.clear();
+    if (m_folderJob) {
+        m_folderJob->cancel();
+        m_retired.append(m_folderJob);
+        m_folderJob.reset();
+    }
 }
 
 void CollectionScan::setReaderCount(int count)

@@ -70,7 +70,9 @@ public:
 
     // The Tamaro library the readers bind (RomLibrary::defaultPath() unless set).
     void setLibraryPath(const QString &path);
-    // The DAT set the next reads match images against; null for none.
+    // The DAT set the next reads match images against; null for none. A new
+    // set stops the reads under way (without finished()), since their rows
+    // would point into the old one: start() the folder again.
     void setDatSet(std::shared_ptr<const DatSet> dats);
     const std::shared_ptr<const DatSet> &datSet() const { return m_dats; }
     // How many files are read at once: the processor's threads unless set.

@@ -257,6 +257,29 @@ TEST_F(CollectionTest, TheDatColumnGivesEachVerdictAndTheMissingEntries)
     EXPECT_EQ(column(CollectionModel::DatColumn).filter(u"(missing)"_s), QStringList({u"Alpha (missing)"_s, u"Gamma (missing)"_s}));
 }
 
+// Rows read against a DAT set point into it: once another set is chosen, no
+// row read against the old one reaches the model.
+TEST_F(CollectionTest, ReadsUnderWayAreDroppedWhenTheDatSetChanges)
+{
+    makeCollection();
+    readFolder(collection);
+    const int rowCount = model.rowCount();
+    QSignalSpy reread(&scan, &CollectionScan::fileReread);
+    QSignalSpy finished(&scan, &CollectionScan::finished);
+    scan.start(collection);
+    scan.reread({collection + "/a.vb", collection + "/set.zip"});
+    // Nothing is given before the event loop runs: all of that is read against the old set.
+    const std::shared_ptr<const DatSet> other = CollectionScan::loadDats({datPath}).set;
+    scan.setDatSet(other);
+    model.setDatSet(other);
+    readFolder(collection);
+    QTest::qWait(200);
+    EXPECT_EQ(reread.size(), 0);
+    EXPECT_EQ(finished.size(), 1); // the read started after the change
+    EXPECT_EQ(model.rowCount(), rowCount);
+    EXPECT_EQ(cell(rowOf(u"a.vb"_s), CollectionModel::DatColumn), u"Alpha"_s);
+}
+
 TEST_F(CollectionTest, AFileReplacedOrRemovedUpdatesItsRows)
 {
     write("a.vb", image(1024, "FIRST", "VAAJ", 1));

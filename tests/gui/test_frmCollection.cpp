@@ -316,9 +316,9 @@ void TestCollection::datMatchesBadDumpsAndMissingEntries()
     QCOMPARE(dat_of(QStringLiteral("beta.vb")), QStringLiteral("beta (bad dump)"));
     QCOMPARE(dat_of(QStringLiteral("set.zip#m1.vb")), QStringLiteral("Member"));
     QCOMPARE(dat_of(QStringLiteral("sub/kana.vb")), QStringLiteral("unknown"));
-    // The entries no image matches follow, greyed; a bad dump's entry counts as missing.
+    // The entries no image matches follow by ROM name, greyed; a bad dump's entry counts as missing.
     QCOMPARE(CollectionFixture::column(c, CollectionModel::FileColumn).mid(6),
-             strings({"beta.vb", "Absent.vb", "Gone.vb"}));
+             strings({"Absent.vb", "Gone.vb", "beta.vb"}));
     const int absent = CollectionFixture::rowOf(c, QStringLiteral("Absent.vb"));
     QCOMPARE(CollectionFixture::cell(c, absent, CollectionModel::DatColumn), QStringLiteral("Absent (missing)"));
     const QColor grey = c.tblImages->palette().color(QPalette::Disabled, QPalette::Text);
