@@ -16,19 +16,6 @@
 
 namespace {
 
-// The names of the library's statuses, as the JSON "error" object gives them.
-QString loadStatusName(TamaroLoadStatus status)
-{
-    switch (status) {
-    case LoadOpenFailed: return QStringLiteral("LoadOpenFailed");
-    case LoadEmpty: return QStringLiteral("LoadEmpty");
-    case LoadTooSmall: return QStringLiteral("LoadTooSmall");
-    case LoadReadFailed: return QStringLiteral("LoadReadFailed");
-    case LoadBadReserved: return QStringLiteral("LoadBadReserved");
-    default: return QStringLiteral("Load") + QString::number(status);
-    }
-}
-
 // Reports an image the core could not read (or the document not take), and
 // in JSON an object with its error: the window's text, and the reason first.
 void reportUnread(const ImageSource::Item &item, CommandContext &context)
@@ -39,7 +26,7 @@ void reportUnread(const ImageSource::Item &item, CommandContext &context)
                                                   : item.problem;
     context.output.problem(name, reason);
     if (context.output.isJson())
-        context.output.addError(name, item.problem.isEmpty() ? loadStatusName(item.status) : item.problemStatus,
+        context.output.addError(name, item.problem.isEmpty() ? FileProblem::statusName(item.status) : item.problemStatus,
                                 Output::oneLine(HeaderDocument::loadMessage(item.status).lines), reason);
 }
 
@@ -161,7 +148,7 @@ bool Command::load(const QString &path, CommandContext &context)
     const QString reason = FileProblem::loadReason(source, status, error);
     context.output.problem(path, reason);
     if (context.output.isJson())
-        context.output.addError(path, loadStatusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
+        context.output.addError(path, FileProblem::statusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
     return false;
 }
 

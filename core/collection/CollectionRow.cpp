@@ -11,19 +11,6 @@
 
 namespace {
 
-// The stable name of a library load status, as the tool's JSON names it.
-QString loadStatusName(TamaroLoadStatus status)
-{
-    switch (status) {
-    case LoadOpenFailed: return QStringLiteral("LoadOpenFailed");
-    case LoadEmpty: return QStringLiteral("LoadEmpty");
-    case LoadTooSmall: return QStringLiteral("LoadTooSmall");
-    case LoadReadFailed: return QStringLiteral("LoadReadFailed");
-    case LoadBadReserved: return QStringLiteral("LoadBadReserved");
-    default: return QStringLiteral("Load") + QString::number(status);
-    }
-}
-
 // The file's own name, as a DAT names it: a member's name in its archive, else
 // the last part of its path.
 QString ownName(const ImageSource::Item &item)
@@ -89,13 +76,13 @@ CollectionRow CollectionRow::read(const ImageSource::Item &item, const QString &
         row.kind = Kind::Problem;
         row.problem = item.problem.isEmpty() ? FileProblem::loadReason(item.fileName, item.status, item.error)
                                              : item.problem;
-        row.problemStatus = item.problem.isEmpty() ? loadStatusName(item.status) : item.problemStatus;
+        row.problemStatus = item.problem.isEmpty() ? FileProblem::statusName(item.status) : item.problemStatus;
         return row;
     }
     if (!document.loadBytes(QFile::decodeName(item.fileName), item.bytes)) {
         row.kind = Kind::Problem;
         row.problem = HeaderDocument::loadMessage(LoadTooSmall).lines.join(QLatin1Char(' '));
-        row.problemStatus = loadStatusName(LoadTooSmall);
+        row.problemStatus = FileProblem::statusName(LoadTooSmall);
         return row;
     }
     const bool checked = dats && !dats->isEmpty();

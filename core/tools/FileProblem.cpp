@@ -98,3 +98,15 @@ QString FileProblem::systemText(int error)
         text[0] = text[0].toLower();
     return text;
 }
+
+QString FileProblem::statusName(TamaroLoadStatus status)
+{
+    switch (status) {
+    case LoadOpenFailed: return QStringLiteral("LoadOpenFailed");
+    case LoadEmpty: return QStringLiteral("LoadEmpty");
+    case LoadTooSmall: return QStringLiteral("LoadTooSmall");
+    case LoadReadFailed: return QStringLiteral("LoadReadFailed");
+    case LoadBadReserved: return QStringLiteral("LoadBadReserved");
+    default: return QStringLiteral("Load") + QString::number(status);
+    }
+}

@@ -19,6 +19,9 @@ public:
     // The cause of a failed save to nativePath, or empty when none is known:
     // "no such folder", "permission denied", "no space left on device".
     static QString saveReason(const QByteArray &nativePath, int error);
+    // The stable name of a load status, as JSON and the collection give it:
+    // "LoadOpenFailed", "LoadEmpty", "LoadTooSmall"...
+    static QString statusName(TamaroLoadStatus status);
 
 private:
     // What is wrong with the path itself (missing, a folder, not a regular

@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "CollectionTestSupport.h"
 #include "CollectionExport.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
@@ -34,22 +35,8 @@ void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-// An image of size bytes that is not mirrored, with its own header fields.
-QByteArray image(int size, const std::string &title, const std::string &romId, char seed, uint8_t version = 0)
-{
-    return tamaro_test::RomImageBuilder(std::size_t(size))
-        .pattern([seed](std::size_t i) { return seed + i * 7 + i / 251; })
-        .fields(title, "01", romId, version)
-        .toByteArray();
-}
-
-// A Logiqx DAT entry for bytes, its serial naming the game code.
-QByteArray datGame(const QByteArray &name, const QByteArray &bytes, const QByteArray &serial)
-{
-    const RomDigests d = RomDigests::compute(bytes);
-    return "<game name=\"" + name + "\"><rom name=\"" + name + ".vb\" size=\"" + QByteArray::number(bytes.size())
-           + "\" crc=\"" + d.crc32 + "\" sha1=\"" + d.sha1 + "\" serial=\"" + serial + "\"/></game>\n";
-}
+using collection_test::datGame;
+using collection_test::image;
 
 class CollectionTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // table, sorted and filtered through its header and filter box, checked
 // against DATs, opened into the main window, cancelled and remembered.
 #include "ArchiveTestSupport.h"
+#include "CollectionTestSupport.h"
 #include "MainWindowFixture.h"
 
 #include "CollectionModel.h"
@@ -29,22 +30,8 @@
 
 namespace {
 
-// An image of size bytes that is no copy of itself, with its own header fields.
-QByteArray image(int size, const std::string &title, const std::string &romId, char seed, uint8_t version = 0)
-{
-    return tamaro_test::RomImageBuilder(std::size_t(size))
-        .pattern([seed](std::size_t i) { return seed + i * 7 + i / 251; })
-        .fields(title, "01", romId, version)
-        .toByteArray();
-}
-
-// A Logiqx DAT game for bytes, its serial naming the game code.
-QByteArray datGame(const QByteArray &name, const QByteArray &bytes, const QByteArray &serial)
-{
-    const RomDigests d = RomDigests::compute(bytes);
-    return "<game name=\"" + name + "\"><rom name=\"" + name + ".vb\" size=\"" + QByteArray::number(bytes.size())
-           + "\" crc=\"" + d.crc32 + "\" sha1=\"" + d.sha1 + "\" serial=\"" + serial + "\"/></game>\n";
-}
+using collection_test::datGame;
+using collection_test::image;
 
 QByteArray datFile(const QByteArray &games)
 {
