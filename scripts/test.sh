@@ -17,9 +17,10 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 export QT_QPA_PLATFORM=offscreen
 # One compiler cache for the builds below, kept with them: the build without the
 # window compiles the same library, core and tool as the plain build, so it
-# comes from the cache. Paths are taken relative to the source folder, so the
-# build folders share it.
-export CCACHE_DIR="$root/build/ccache" CCACHE_BASEDIR="$root" CCACHE_DEPEND=true
+# comes from the cache. Paths are taken relative to the source folder, and the
+# build folder is left out of the hash (its name is only in the debug
+# information), so the build folders share it.
+export CCACHE_DIR="$root/build/ccache" CCACHE_BASEDIR="$root" CCACHE_DEPEND=true CCACHE_NOHASHDIR=true
 jobs=$(nproc)
 total=0
 # A part's title, with the time taken so far.
