@@ -335,8 +335,13 @@ void frmCollection::readFolder()
     m_model->setDatSet(nullptr);
     m_cancelled = false;
     m_notice.clear();
-    const QByteArray folder = ImageSource::localPath(m_folder);
-    m_watch->watch(folder);
+    // The watch lists the folder on this thread, which for thousands of files
+    // takes tens of milliseconds: in a turn of the event loop of its own, not
+    // in the one that opens the window.
+    QTimer::singleShot(0, this, [this, folder = ImageSource::localPath(m_folder)] {
+        if (ImageSource::localPath(m_folder) == folder)
+            m_watch->watch(folder);
+    });
     prgRead->setRange(0, 0);
     prgRead->setVisible(true);
     cmdCancel->setVisible(true);
