@@ -11,10 +11,16 @@
 // window's event loop waits for it too), and the peak resident memory
 // (VmHWM) above the main window alone.
 //
+// Beside the longest gap, the most time the window's thread spent on the
+// processor between two ticks (busiest_gap_ms): on a machine busy with other
+// work a gap also holds the time the thread waited for a processor, which
+// the window's own work is not to blame for.
+//
 // Usage: bench_collection_window FOLDER DAT
-// Prints one line of name=value pairs:
-//   seconds rows missing longest_gap_ms open_ms main_window_kib peak_kib above_mib
-// With BENCH_GAPS set, each gap over 20 ms is told on standard error.
+// Prints one line of name=value pairs: seconds rows missing longest_gap_ms
+// busiest_gap_ms open_ms main_window_kib peak_kib above_mib
+// With BENCH_GAPS set, each gap over 20 ms is told on standard error, with
+// the thread's time on the processor in it.
 #include "CollectionModel.h"
 #include "WindowDialogs.h"
 #include "frmCollection.h"
@@ -31,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -70,6 +77,14 @@ void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The time the calling thread has run, in ns.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 } // namespace
@@ -117,7 +132,7 @@ int main(int argc, char *argv[])
 
     const bool tellGaps = qEnvironmentVariableIsSet("BENCH_GAPS");
     QElapsedTimer clock, sinceTick;
-    qint64 longestGap = 0;
+    qint64 longestGap = 0, busiestGap = 0, cpuAtTick = 0;
     double openMs = 0, seconds = 0;
     QEventLoop reading;
     QTimer ticker;
@@ -125,13 +140,17 @@ int main(int argc, char *argv[])
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         longestGap = std::max(longestGap, gap);
+        busiestGap = std::max(busiestGap, cpu - cpuAtTick);
         if (tellGaps && gap > 20000000) {
-            const frmCollection *collection = window.collectionWindow();
-            std::fprintf(stderr, "gap %.1f ms at %.3f s, %d rows\n", double(gap) / 1e6, double(clock.nsecsElapsed()) / 1e9,
-                         collection ? const_cast<frmCollection *>(collection)->model().readRowCount() : 0);
+            frmCollection *collection = window.collectionWindow();
+            std::fprintf(stderr, "gap %.1f ms (%.1f ms on the processor) at %.3f s, %d rows\n", double(gap) / 1e6,
+                         double(cpu - cpuAtTick) / 1e6, double(clock.nsecsElapsed()) / 1e9,
+                         collection ? collection->model().readRowCount() : 0);
         }
         sinceTick.restart();
+        cpuAtTick = cpu;
         if (window.collectionWindow() && !window.collectionWindow()->isReading()) {
             seconds = double(clock.nsecsElapsed()) / 1e9;
             ticker.stop();
@@ -140,6 +159,7 @@ int main(int argc, char *argv[])
     });
     QTimer::singleShot(0, [&] {
         sinceTick.start();
+        cpuAtTick = threadCpuNs();
         ticker.start();
         clock.start();
         window.OpenFolder(folder);
@@ -149,9 +169,10 @@ int main(int argc, char *argv[])
 
     frmCollection &collection = *window.collectionWindow();
     const long peakKib = statusKib("VmHWM");
-    std::printf("seconds=%.4f rows=%d missing=%d longest_gap_ms=%.1f open_ms=%.1f main_window_kib=%ld peak_kib=%ld "
-                "above_mib=%.1f\n",
+    std::printf("seconds=%.4f rows=%d missing=%d longest_gap_ms=%.1f busiest_gap_ms=%.1f open_ms=%.1f "
+                "main_window_kib=%ld peak_kib=%ld above_mib=%.1f\n",
                 seconds, collection.model().readRowCount(), collection.model().missingRowCount(),
-                double(longestGap) / 1e6, openMs, mainWindowKib, peakKib, double(peakKib - mainWindowKib) / 1024);
+                double(longestGap) / 1e6, double(busiestGap) / 1e6, openMs, mainWindowKib, peakKib,
+                double(peakKib - mainWindowKib) / 1024);
     return 0;
 }
