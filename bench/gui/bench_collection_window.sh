@@ -6,7 +6,8 @@
 #   finished                                               vs  tamaro info --hash FOLDER
 #                                                           (target: at most 1.2 times)
 #   the longest gap between the ticks of a 1 ms timer on the window's thread
-#   during the read, the call opening the folder included   (target: at most 50 ms)
+#   during the read, the call opening the folder included   (target: at most 50 ms),
+#   and the most time the thread spent on the processor between two ticks
 #   the peak resident memory above the main window alone, shown and settled
 #                                                           (target: at most 48 MiB)
 #
@@ -41,7 +42,7 @@ field() { tr ' ' '\n' <<< "$1" | awk -F= -v k="$2" '$1 == k { print $2 }'; }
 # Warm-up.
 info_hash > /dev/null
 QT_QPA_PLATFORM=offscreen "$window" "$work/images" "$work/images.dat" > /dev/null
-declare -a ti=() tw=() ratios=() gaps=() above=() opens=()
+declare -a ti=() tw=() ratios=() gaps=() busiest=() above=() opens=()
 for ((i = 0; i < runs; i++)); do
   start=$EPOCHREALTIME
   info_hash > /dev/null
@@ -50,6 +51,7 @@ for ((i = 0; i < runs; i++)); do
   echo "  run $((i + 1)): tamaro ${ti[i]} s; window $line"
   tw+=("$(field "$line" seconds)")
   gaps+=("$(field "$line" longest_gap_ms)")
+  busiest+=("$(field "$line" busiest_gap_ms)")
   above+=("$(field "$line" above_mib)")
   opens+=("$(field "$line" open_ms)")
   rows=$(field "$line" rows)
@@ -65,7 +67,9 @@ printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most 1.2)\n' \
   "$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)" "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)"
 printf '  longest stall of the window'"'"'s event loop %.1f ms (worst run; target: at most 50 ms)\n' \
   "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
-printf '    of which the call opening the folder %.1f ms (worst run)\n' \
+printf '    the most time on the processor between two ticks %.1f ms (worst run; the rest of a gap is waiting for one)\n' \
+  "$(printf '%s\n' "${busiest[@]}" | sort -g | tail -n 1)"
+printf '    the call opening the folder %.1f ms (worst run)\n' \
   "$(printf '%s\n' "${opens[@]}" | sort -g | tail -n 1)"
 printf '  peak memory above the main window alone %.1f MiB with %d rows (worst run; target: at most 48 MiB)\n' \
   "$(printf '%s\n' "${above[@]}" | sort -g | tail -n 1)" "$rows"
