@@ -22,8 +22,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QPromise>
 #include <QPushButton>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,6 +107,7 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     connect(m_scan, &CollectionScan::fileReread, m_model, &CollectionModel::replaceFile);
     connect(m_scan, &CollectionScan::progress, this, &frmCollection::showProgress);
     connect(m_scan, &CollectionScan::finished, this, &frmCollection::readFinished);
+    connect(&m_datsRead, &QFutureWatcher<CollectionScan::Dats>::finished, this, &frmCollection::datsRead);
     // Files changed outside are read again; those gone lose their rows.
     const auto reread = [this](const QByteArrayList &paths) { m_scan->reread(paths); };
     connect(m_watch, &CollectionWatch::filesAdded, this, reread);
@@ -294,7 +297,7 @@ int frmCollection::startWidth() const
 
 bool frmCollection::isReading() const
 {
-    return m_scan->isRunning();
+    return m_readingDats || m_scan->isRunning();
 }
 
 // ---- The folder and its read ------------------------------------------------
@@ -319,27 +322,63 @@ void frmCollection::readFolder()
         if (!m_defaultDatInUse.isEmpty())
             paths << m_defaultDatInUse;
     }
-    // Nothing chosen and no list installed: no DAT (loadDats would look for MAME's list itself).
-    const CollectionScan::Dats dats = paths.isEmpty() ? CollectionScan::Dats() : CollectionScan::loadDats(paths);
+    // Shown at once as chosen; those that cannot be read drop out once read.
+    m_datsInUse = paths;
+    lblDat->setText(datText());
+    cmdClearDats->setEnabled(!chosenDats().isEmpty());
+
+    // The read under way stops: its rows would be matched against the DATs
+    // left. The table empties until the DATs are read.
+    m_scan->setDatSet(nullptr);
+    if (m_scan->isRunning())
+        m_scan->cancel();
+    m_model->setDatSet(nullptr);
+    m_cancelled = false;
+    m_notice.clear();
+    // The watch lists the folder on this thread, which for thousands of files
+    // takes tens of milliseconds: in a turn of the event loop of its own, not
+    // in the one that opens the window.
+    QTimer::singleShot(0, this, [this, folder = ImageSource::localPath(m_folder)] {
+        if (ImageSource::localPath(m_folder) == folder)
+            m_watch->watch(folder);
+    });
+    prgRead->setRange(0, 0);
+    prgRead->setVisible(true);
+    cmdCancel->setVisible(true);
+    cmdCancel->setEnabled(true);
+
+    // A DAT of thousands of games takes a while to read: on a worker thread,
+    // so the window stays responsive; the folder is read once it is done.
+    // Nothing chosen and no list installed: no DAT (loadDats would look for
+    // MAME's list itself).
+    m_readingDats = true;
+    auto promise = std::make_shared<QPromise<CollectionScan::Dats>>();
+    promise->start();
+    m_datsRead.setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, paths] {
+        promise->addResult(paths.isEmpty() ? CollectionScan::Dats() : CollectionScan::loadDats(paths));
+        promise->finish();
+    });
+    showCounts();
+}
+
+void frmCollection::datsRead()
+{
+    // Only the last DATs asked for, once: an earlier reading, or one cancelled, is dropped.
+    if (!m_readingDats || !m_datsRead.isFinished() || m_datsRead.future().resultCount() == 0)
+        return;
+    m_readingDats = false;
+    const CollectionScan::Dats dats = m_datsRead.result();
     m_datsInUse.clear();
     if (dats.set) {
         for (qsizetype i = 0; i < dats.set->size(); ++i)
             m_datsInUse << dats.set->path(i);
     }
     lblDat->setText(datText());
-    cmdClearDats->setEnabled(!chosenDats().isEmpty());
 
-    m_cancelled = false;
-    m_notice.clear();
     m_model->setDatSet(dats.set);
     m_scan->setDatSet(dats.set);
-    const QByteArray folder = ImageSource::localPath(m_folder);
-    m_scan->start(folder);
-    m_watch->watch(folder);
-    prgRead->setRange(0, 0);
-    prgRead->setVisible(true);
-    cmdCancel->setVisible(true);
-    cmdCancel->setEnabled(true);
+    m_scan->start(ImageSource::localPath(m_folder));
     showCounts();
 
     // The DATs that could not be read, all in one box; the others are used.
@@ -376,6 +415,9 @@ void frmCollection::showProgress(qint64 done, qint64 total)
 
 void frmCollection::readFinished(bool cancelled)
 {
+    // A read stopped for new DATs: the next one starts once they are read.
+    if (m_readingDats)
+        return;
     m_cancelled = cancelled;
     prgRead->setVisible(false);
     cmdCancel->setVisible(false);
@@ -385,6 +427,12 @@ void frmCollection::readFinished(bool cancelled)
 void frmCollection::cmdCancel_Click()
 {
     cmdCancel->setEnabled(false);
+    // While the DATs are read, the folder's read never starts.
+    if (m_readingDats) {
+        m_readingDats = false;
+        readFinished(true);
+        return;
+    }
     m_scan->cancel();
 }
 

@@ -17,7 +17,10 @@
 #ifndef FRMCOLLECTION_H
 #define FRMCOLLECTION_H
 
+#include "CollectionScan.h"
+
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -27,7 +30,6 @@
 #include <memory>
 
 class CollectionModel;
-class CollectionScan;
 class CollectionTableProxy;
 class CollectionWatch;
 class DatSet;
@@ -127,6 +129,8 @@ private:
     void rowActivated(const QModelIndex &index);
     // Reads the DATs chosen (or MAME's list) and reads the folder against them.
     void readFolder();
+    // The DATs readFolder() asked for are read: the folder's read starts.
+    void datsRead();
     void setChosenDats(const QStringList &paths);
     void readFinished(bool cancelled);
     void showProgress(qint64 done, qint64 total);
@@ -151,6 +155,9 @@ private:
     QString m_defaultDatInUse;
     // Whether the last read was cancelled.
     bool m_cancelled = false;
+    // The DATs being read before the folder is (m_readingDats while they are).
+    QFutureWatcher<CollectionScan::Dats> m_datsRead;
+    bool m_readingDats = false;
     QTimer m_countsTimer;
     // What the watch said of the folder itself (it is gone), shown after the counts.
     QString m_notice;

@@ -27,25 +27,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bench-collection.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 echo "Making $count images of 512 KiB in $work ..."
-python3 - "$work/images" "$count" 524288 "$work/images.dat" << 'PYEOF'
-import base64, hashlib, os, sys, zlib
-
-folder, count, size, datPath = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
-os.makedirs(folder)
-base = bytearray(base64.b64encode(os.urandom(size))[:size])
-base[size - 544:size - 544 + 32] = b'BENCH IMAGE         \0\0\0\0\x0001VBNE\0'
-with open(datPath, 'w') as dat:
-    dat.write('<?xml version="1.0"?>\n<datafile>\n  <header><name>Bench images</name></header>\n')
-    for i in range(count):
-        base[0:8] = b'%08d' % i
-        name = 'image%d' % i
-        with open(os.path.join(folder, name + '.vb'), 'wb') as out:
-            out.write(base)
-        dat.write('  <game name="%s"><description>%s</description>'
-                  '<rom name="%s.vb" size="%d" crc="%08x" sha1="%s"/></game>\n'
-                  % (name, name, name, size, zlib.crc32(base), hashlib.sha1(base).hexdigest()))
-    dat.write('</datafile>\n')
-PYEOF
+python3 "$(dirname "$0")/make_collection.py" "$work/images" "$count" 524288 "$work/images.dat"
 
 seconds() {
   local start=$EPOCHREALTIME

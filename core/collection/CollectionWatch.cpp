@@ -1,12 +1,14 @@
 #include "CollectionWatch.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -25,8 +27,12 @@ qint64 modificationTime(const struct stat &info)
 #endif
 }
 
-// How many files are taken into the watch in one turn of the event loop.
-constexpr qsizetype FilesPerTurn = 256;
+// Files are taken into the watch a group at a time, for at most TurnMs
+// milliseconds in one turn of the event loop. Each file added costs more the
+// more files are watched already (QFileSystemWatcher looks for it in its list
+// of them), so a turn is bounded by its time, not its count.
+constexpr qsizetype FilesPerGroup = 32;
+constexpr qint64 TurnMs = 5;
 
 QByteArrayList sorted(QByteArrayList paths)
 {
@@ -83,24 +89,25 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing)
     if (!dir)
         return false;
     listing->clear();
+    // Each entry is looked up in the folder open, not by its whole path: a
+    // folder of thousands is listed in a fraction of the time.
+    const int fd = dirfd(dir);
     while (const dirent *entry = readdir(dir)) {
         // Hidden entries, and "." and "..", are not part of the collection.
         if (entry->d_name[0] == '.')
             continue;
-        const QByteArray name(entry->d_name);
-        const QByteArray path = joined(folder, name);
         struct stat info;
-        if (lstat(path.constData(), &info) != 0)
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since the listing
         if (S_ISLNK(info.st_mode)) {
             struct stat target;
-            if (stat(path.constData(), &target) == 0) {
+            if (fstatat(fd, entry->d_name, &target, 0) == 0) {
                 if (S_ISDIR(target.st_mode))
                     continue; // a link to a folder is not followed
                 info = target;
             }
         }
-        listing->insert(name, {S_ISDIR(info.st_mode), qint64(info.st_size), modificationTime(info)});
+        listing->insert(QByteArray(entry->d_name), {S_ISDIR(info.st_mode), qint64(info.st_size), modificationTime(info)});
     }
     closedir(dir);
     return true;
@@ -131,10 +138,14 @@ void CollectionWatch::addFolder(const QByteArray &folder)
 
 void CollectionWatch::watchWaitingFiles()
 {
-    const qsizetype count = std::min(FilesPerTurn, m_waitingFiles.size());
-    // A file gone since it was listed is simply not watched.
-    m_watcher.addPaths(m_waitingFiles.first(count));
-    m_waitingFiles.remove(0, count);
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        const qsizetype count = std::min(FilesPerGroup, m_waitingFiles.size());
+        // A file gone since it was listed is simply not watched.
+        m_watcher.addPaths(m_waitingFiles.first(count));
+        m_waitingFiles.remove(0, count);
+    } while (!m_waitingFiles.isEmpty() && turn.elapsed() < TurnMs);
     if (m_waitingFiles.isEmpty())
         m_watchTimer.stop();
 }

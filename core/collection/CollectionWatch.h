@@ -5,8 +5,8 @@
 // to folders left out, as FolderWalk leaves them) are watched for entries that
 // come and go, and each file for writes (QFileSystemWatcher; a file the
 // system will not watch more of is still seen when it is added or removed).
-// Files are taken into the watch a few hundred at a time through the event
-// loop, so watching thousands never holds the window's thread for long.
+// Files are taken into the watch a few milliseconds' worth at a time through
+// the event loop, so watching thousands never holds the window's thread for long.
 // Events are gathered until none has come for SettleInterval ms and no file
 // concerned was written in that time, so a file still being written is
 // reported once, when it has settled. Each folder's entries are compared with
@@ -75,8 +75,8 @@ private:
     void forgetFolder(const QByteArray &folder);
     void settle();
 
-    // Takes the next files waiting into the watch, a few hundred at a time
-    // so the window's thread is never held long.
+    // Takes the next files waiting into the watch, a few milliseconds' worth
+    // at a time so the window's thread is never held long.
     void watchWaitingFiles();
 
     QFileSystemWatcher m_watcher;
