@@ -65,6 +65,7 @@ void CollectionWatch::watch(const QByteArray &folder)
 {
     stop();
     m_root = folder;
+    m_started = QDateTime::currentMSecsSinceEpoch() * 1000000;
     addFolder(folder);
 }
 
@@ -83,7 +84,7 @@ void CollectionWatch::stop()
     m_dirtyFiles.clear();
 }
 
-bool CollectionWatch::list(const QByteArray &folder, Listing *listing)
+bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool states)
 {
     DIR *dir = opendir(folder.constData());
     if (!dir)
@@ -96,6 +97,11 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing)
         // Hidden entries, and "." and "..", are not part of the collection.
         if (entry->d_name[0] == '.')
             continue;
+        if (!states && (entry->d_type == DT_DIR || entry->d_type == DT_REG)) {
+            const bool folder = entry->d_type == DT_DIR;
+            listing->insert(QByteArray(entry->d_name), {folder, folder ? 0 : -1, folder ? 0 : -1});
+            continue;
+        }
         struct stat info;
         if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since the listing
@@ -116,7 +122,7 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing)
 void CollectionWatch::addFolder(const QByteArray &folder)
 {
     Listing listing;
-    if (!list(folder, &listing))
+    if (!list(folder, &listing, false))
         return;
     QStringList files;
     QByteArrayList subfolders;
@@ -142,6 +148,17 @@ void CollectionWatch::watchWaitingFiles()
     turn.start();
     do {
         const qsizetype count = std::min(FilesPerGroup, m_waitingFiles.size());
+        for (const QString &file : m_waitingFiles.first(count)) {
+            const QByteArray path = QFile::encodeName(file);
+            const qsizetype slash = path.lastIndexOf('/');
+            const auto folder = m_folders.find(path.left(std::max<qsizetype>(slash, 1)));
+            if (folder == m_folders.end())
+                continue;
+            const auto entry = folder->find(path.mid(slash + 1));
+            struct stat info;
+            if (entry != folder->end() && !entry->known() && stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+                *entry = {false, qint64(info.st_size), modificationTime(info)};
+        }
         // A file gone since it was listed is simply not watched.
         m_watcher.addPaths(m_waitingFiles.first(count));
         m_waitingFiles.remove(0, count);
@@ -165,6 +182,13 @@ void CollectionWatch::forgetFolder(const QByteArray &folder)
         else
             m_watcher.removePath(QFile::decodeName(path));
     }
+}
+
+bool CollectionWatch::differs(const EntryState &before, const EntryState &now) const
+{
+    if (!before.known())
+        return now.time >= m_started;
+    return !(before == now);
 }
 
 void CollectionWatch::settle()
@@ -201,7 +225,7 @@ void CollectionWatch::settle()
         const Listing &before = m_folders[folder];
         for (auto entry = listing.cbegin(); entry != listing.cend(); ++entry) {
             const auto old = before.constFind(entry.key());
-            if ((old == before.cend() || !(*old == *entry)) && writing(*entry)) {
+            if ((old == before.cend() || differs(*old, *entry)) && writing(*entry)) {
                 m_timer.start();
                 return;
             }
@@ -223,7 +247,7 @@ void CollectionWatch::settle()
                 removed.append(path);
                 if (entry->folder)
                     forgetFolder(path);
-            } else if (!entry->folder && !(*after == *entry)) {
+            } else if (!entry->folder && differs(*entry, *after)) {
                 changed.append(path);
                 // A file saved by renaming another over it is a new file to watch.
                 m_watcher.addPath(QFile::decodeName(path));

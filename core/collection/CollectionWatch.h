@@ -60,30 +60,40 @@ private:
     struct EntryState
     {
         bool folder = false;
+        // -1 for a file whose size and time are not looked up yet.
         qint64 size = 0;
         qint64 time = 0; // last modification, in nanoseconds
         bool operator==(const EntryState &) const = default;
+        bool known() const { return size >= 0; }
     };
     // A folder's entries by name, without hidden ones and links to folders.
     using Listing = QHash<QByteArray, EntryState>;
 
-    // Lists folder; false when it cannot be listed.
-    static bool list(const QByteArray &folder, Listing *listing);
+    // Lists folder; false when it cannot be listed. Without states, regular
+    // files are listed by name alone (their state unknown), which the folder
+    // gives without a look at each file.
+    static bool list(const QByteArray &folder, Listing *listing, bool states = true);
     // Takes folder and the folders under it into the watch.
     void addFolder(const QByteArray &folder);
     // Forgets folder and the folders under it.
     void forgetFolder(const QByteArray &folder);
     void settle();
 
-    // Takes the next files waiting into the watch, a few milliseconds' worth
-    // at a time so the window's thread is never held long.
+    // Takes the next files waiting into the watch, and looks up their state,
+    // a few milliseconds' worth at a time so the window's thread is never
+    // held long.
     void watchWaitingFiles();
+    // Whether a file's state went from before to now: a file whose state was
+    // not known yet changed only when written since the watch started.
+    bool differs(const EntryState &before, const EntryState &now) const;
 
     QFileSystemWatcher m_watcher;
     QTimer m_timer;
     QTimer m_watchTimer;
     QStringList m_waitingFiles;
     QByteArray m_root;
+    // When the watch started, in nanoseconds since the epoch.
+    qint64 m_started = 0;
     QHash<QByteArray, Listing> m_folders;
     QSet<QByteArray> m_dirtyFolders;
     QSet<QByteArray> m_dirtyFiles;
