@@ -176,46 +176,107 @@ std::optional<DatFile> DatFile::parse(const QByteArray &text, QString *error)
     return DatFile(std::move(contents));
 }
 
+namespace {
+
+// The four digests of an entry or an image, strongest first, with their kinds.
+struct DigestSlot
+{
+    QByteArray RomDigests::*digest;
+    QByteArray DatFile::Entry::*entry;
+    int kind;
+};
+constexpr DigestSlot digestSlots[4] = {
+    {&RomDigests::sha256, &DatFile::Entry::sha256, RomDigests::Sha256},
+    {&RomDigests::sha1, &DatFile::Entry::sha1, RomDigests::Sha1},
+    {&RomDigests::md5, &DatFile::Entry::md5, RomDigests::Md5},
+    {&RomDigests::crc32, &DatFile::Entry::crc32, RomDigests::Crc32},
+};
+
+QByteArray digestKey(const QByteArray &digest)
+{
+    return digest.isLower() ? digest : digest.toLower();
+}
+
+// Every digest both sides have is equal, and there is at least one.
+bool sameDigests(const DatFile::Entry &entry, const RomDigests &digests)
+{
+    int compared = 0;
+    for (const DigestSlot &slot : digestSlots) {
+        const QByteArray &ours = entry.*slot.entry;
+        const QByteArray &theirs = digests.*slot.digest;
+        if (ours.isEmpty() || theirs.isEmpty())
+            continue;
+        if (ours.compare(theirs, Qt::CaseInsensitive) != 0)
+            return false;
+        ++compared;
+    }
+    return compared > 0;
+}
+
+} // namespace
+
 DatFile::DatFile(Contents contents) : m_contents(std::move(contents))
 {
     for (qsizetype i = 0; i < m_contents.entries.size(); ++i) {
-        if (m_contents.entries[i].size >= 0)
-            m_bySize[m_contents.entries[i].size].append(i);
+        const Entry &entry = m_contents.entries[i];
+        if (entry.size < 0)
+            continue;
+        SizeIndex &index = m_bySize[entry.size];
+        index.positions.append(i);
+        bool filed = false;
+        for (int slot = 0; slot < 4; ++slot) {
+            const QByteArray &digest = entry.*digestSlots[slot].entry;
+            if (digest.isEmpty())
+                continue;
+            index.kinds |= digestSlots[slot].kind;
+            if (!filed)
+                index.byDigest[slot][digestKey(digest)].append(i);
+            filed = true;
+        }
     }
 }
 
 const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) const
 {
-    const auto candidates = m_bySize.constFind(size);
-    if (candidates == m_bySize.constEnd())
+    const auto index = m_bySize.constFind(size);
+    if (index == m_bySize.constEnd())
         return nullptr;
-    for (qsizetype i : *candidates) {
-        const Entry &entry = m_contents.entries[i];
-        int compared = 0;
-        bool equal = true;
-        const auto compare = [&](const QByteArray &ours, const QByteArray &theirs) {
-            if (ours.isEmpty() || theirs.isEmpty())
-                return;
-            ++compared;
-            equal = equal && ours.compare(theirs, Qt::CaseInsensitive) == 0;
-        };
-        compare(entry.crc32, digests.crc32);
-        compare(entry.md5, digests.md5);
-        compare(entry.sha1, digests.sha1);
-        compare(entry.sha256, digests.sha256);
-        if (compared > 0 && equal)
-            return &entry;
+    // Without a digest of some kind the entries give, an entry filed under
+    // that kind may still match on the others: each entry is compared.
+    bool complete = true;
+    for (const DigestSlot &slot : digestSlots)
+        complete = complete && (!(index->kinds & slot.kind) || !(digests.*slot.digest).isEmpty());
+    if (!complete) {
+        for (qsizetype i : index->positions) {
+            if (sameDigests(m_contents.entries[i], digests))
+                return &m_contents.entries[i];
+        }
+        return nullptr;
     }
-    return nullptr;
+    // Otherwise the first entry in file order among those filed under one of
+    // the digests given whose other digests agree too.
+    qsizetype first = -1;
+    for (int slot = 0; slot < 4; ++slot) {
+        const QByteArray &digest = digests.*digestSlots[slot].digest;
+        if (digest.isEmpty())
+            continue;
+        const auto candidates = index->byDigest[slot].constFind(digestKey(digest));
+        if (candidates == index->byDigest[slot].constEnd())
+            continue;
+        for (qsizetype i : *candidates) {
+            if (first >= 0 && i >= first)
+                break;
+            if (sameDigests(m_contents.entries[i], digests)) {
+                first = i;
+                break;
+            }
+        }
+    }
+    return first >= 0 ? &m_contents.entries[first] : nullptr;
 }
 
 int DatFile::digestKinds(qint64 size) const
 {
-    int kinds = 0;
-    for (qsizetype i : m_bySize.value(size)) {
-        const Entry &entry = m_contents.entries[i];
-        kinds |= (entry.crc32.isEmpty() ? 0 : RomDigests::Crc32) | (entry.md5.isEmpty() ? 0 : RomDigests::Md5)
-                 | (entry.sha1.isEmpty() ? 0 : RomDigests::Sha1) | (entry.sha256.isEmpty() ? 0 : RomDigests::Sha256);
-    }
-    return kinds;
+    const auto index = m_bySize.constFind(size);
+    return index == m_bySize.constEnd() ? 0 : index->kinds;
 }

@@ -94,9 +94,20 @@ public:
     Format format() const { return m_contents.format; }
 
 private:
+    // The entries of one size. Each entry with a digest is also filed under
+    // its strongest one (SHA-256, then SHA-1, MD5, CRC32), in lower case:
+    // digests of every kind the size's entries give find a match by looking
+    // each one up, not by going through every entry of the size (a set has
+    // thousands of the same size).
+    struct SizeIndex
+    {
+        int kinds = 0; // the RomDigests kinds these entries give
+        QList<qsizetype> positions; // in file order
+        QHash<QByteArray, QList<qsizetype>> byDigest[4]; // positions, in file order
+    };
+
     Contents m_contents;
-    // Entry positions by size, in file order for each size.
-    QHash<qint64, QList<qsizetype>> m_bySize;
+    QHash<qint64, SizeIndex> m_bySize;
 };
 
 #endif

@@ -97,6 +97,28 @@ TEST(DatFile, FindsTheEntryWhoseSizeAndSharedDigestsMatch)
     // The entry without digests matches nothing, and neither do digests that compare with none.
     EXPECT_EQ(dat->find(2097152, digests("00000000", "", "", "")), nullptr);
     EXPECT_EQ(dat->find(2097152, RomDigests()), nullptr);
+    // Digests without every kind the entries of the size give still compare on those they have.
+    EXPECT_EQ(dat->find(1048576, digests("0012D20A", "", "", "")), &entries[0]);
+    EXPECT_EQ(dat->find(1048576, digests("", "", "", abcSha256)), &entries[1]);
+}
+
+TEST(DatFile, TheFirstEntryInFileOrderMatchesWhateverDigestsTheEntriesGive)
+{
+    // Two entries of one size agreeing with the same image, one by its SHA-1
+    // and CRC32, the other by its CRC32 alone, each of them listed first.
+    const QByteArray sha1Rom = R"(<rom name="full.vb" size="1024" crc="0012D20A" sha1="A9993E364706816ABA3E25717850C26C9CD0D89D"/>)";
+    const QByteArray crcRom = R"(<rom name="crc.vb" size="1024" crc="0012d20a"/>)";
+    for (const bool sha1First : {true, false}) {
+        const QByteArray text = "<datafile><game name=\"g\">" + (sha1First ? sha1Rom + crcRom : crcRom + sha1Rom)
+                                + "</game></datafile>";
+        const std::optional<DatFile> dat = DatFile::parse(text, nullptr);
+        ASSERT_TRUE(dat);
+        const RomDigests image = digests("0012d20a", "", "a9993e364706816aba3e25717850c26c9cd0d89d", "");
+        EXPECT_EQ(dat->find(1024, image), &dat->entries()[0]) << "SHA-1 entry first: " << sha1First;
+        // An image whose SHA-1 differs matches the CRC32 entry alone, wherever it is.
+        const RomDigests other = digests("0012d20a", "", "0000000000000000000000000000000000000000", "");
+        EXPECT_EQ(dat->find(1024, other)->rom, QStringLiteral("crc.vb"));
+    }
 }
 
 TEST(DatFile, ReadsClrMameProTextWithKeysInAnyOrder)
