@@ -7,7 +7,11 @@
 #                                                           (target: at most 1.2 times)
 #   the longest gap between the ticks of a 1 ms timer on the window's thread
 #   during the read, the call opening the folder included   (target: at most 50 ms),
-#   and the most time the thread spent on the processor between two ticks
+#   and the most time the thread spent on the processor between two ticks,
+#   and the longest gap less the time in it that the processor the window's
+#   thread was on stalled (a thread held to each processor sleeps 1 ms at a
+#   time and notes when it wakes late: virtual machines stall when their host
+#   takes a processor away)
 #   the peak resident memory above the main window alone, shown and settled
 #                                                           (target: at most 48 MiB)
 #
@@ -42,7 +46,7 @@ field() { tr ' ' '\n' <<< "$1" | awk -F= -v k="$2" '$1 == k { print $2 }'; }
 # Warm-up.
 info_hash > /dev/null
 QT_QPA_PLATFORM=offscreen "$window" "$work/images" "$work/images.dat" > /dev/null
-declare -a ti=() tw=() ratios=() gaps=() busiest=() above=() opens=()
+declare -a ti=() tw=() ratios=() gaps=() busiest=() owns=() machines=() above=() opens=()
 for ((i = 0; i < runs; i++)); do
   start=$EPOCHREALTIME
   info_hash > /dev/null
@@ -52,6 +56,8 @@ for ((i = 0; i < runs; i++)); do
   tw+=("$(field "$line" seconds)")
   gaps+=("$(field "$line" longest_gap_ms)")
   busiest+=("$(field "$line" busiest_gap_ms)")
+  owns+=("$(field "$line" own_gap_ms)")
+  machines+=("$(field "$line" machine_gap_ms)")
   above+=("$(field "$line" above_mib)")
   opens+=("$(field "$line" open_ms)")
   rows=$(field "$line" rows)
@@ -69,6 +75,8 @@ printf '  longest stall of the window'"'"'s event loop %.1f ms (worst run; targe
   "$(printf '%s\n' "${gaps[@]}" | sort -g | tail -n 1)"
 printf '    the most time on the processor between two ticks %.1f ms (worst run; the rest of a gap is waiting for one)\n' \
   "$(printf '%s\n' "${busiest[@]}" | sort -g | tail -n 1)"
+printf '    less the time its processor stalled %.1f ms (worst run; a thread held to each processor, sleeping 1 ms at a time, stalled up to %.1f ms)\n' \
+  "$(printf '%s\n' "${owns[@]}" | sort -g | tail -n 1)" "$(printf '%s\n' "${machines[@]}" | sort -g | tail -n 1)"
 printf '    the call opening the folder %.1f ms (worst run)\n' \
   "$(printf '%s\n' "${opens[@]}" | sort -g | tail -n 1)"
 printf '  peak memory above the main window alone %.1f MiB with %d rows (worst run; target: at most 48 MiB)\n' \
