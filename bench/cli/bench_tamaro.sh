@@ -13,6 +13,7 @@
 # On a machine shared with other work, a run that gets one core gives tamaro's
 # second thread nothing to run on: quote the median of several runs.
 set -euo pipefail
+source "$(dirname "$0")/../bench_common.sh"
 
 tamaro=$(realpath "$1")
 bare=$(realpath "$2")
@@ -35,22 +36,6 @@ make_images() {
 }
 
 # seconds COMMAND...: the wall time of one run, output thrown away.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" > /dev/null
-  echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# peak_kib COMMAND...: the maximum resident set of one run, in KiB.
-peak_kib() {
-  /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null 2>&1 || true
-  tail -n 1 "$work/peak"
-}
-
 # md5sum, then sha1sum, of the same files.
 md5_then_sha1() {
   md5sum "$@" > /dev/null

@@ -20,6 +20,7 @@
 # times is taken pair by pair. Peak memory is the maximum resident set GNU time
 # reports.
 set -euo pipefail
+source "$(dirname "$0")/../bench_common.sh"
 
 tamaro=$(realpath "$1")
 bare=$(realpath "$2")
@@ -69,22 +70,6 @@ zip_images() {
 }
 
 # seconds COMMAND...: the wall time of one run, output thrown away.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" > /dev/null
-  echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-# peak_kib COMMAND...: the maximum resident set of one run, in KiB.
-peak_kib() {
-  /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null 2>&1 || true
-  tail -n 1 "$work/peak"
-}
-
 # The four commands timed, over the first 2000 images.
 verify_zipped() {
   (cd "$work/zip2000" && "$tamaro" verify --dat "$work/loose-2000.dat" ./*.zip)

@@ -17,6 +17,7 @@
 # the files into the page cache; then the two commands run RUNS times (default
 # 3) in turn, and the ratio of the wall times is taken pair by pair.
 set -euo pipefail
+source "$(dirname "$0")/../bench_common.sh"
 
 tamaro=$(realpath "$1")
 reader=$(realpath "$2")
@@ -28,16 +29,6 @@ trap 'rm -rf "$work"' EXIT
 
 echo "Making $count images of 512 KiB in $work ..."
 python3 "$(dirname "$0")/make_collection.py" "$work/images" "$count" 524288 "$work/images.dat"
-
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" > /dev/null
-  echo "$start $EPOCHREALTIME" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 info_hash() { "$tamaro" info --hash "$work/images"; }
 collection() { "$reader" "$work/images" "$work/images.dat"; }

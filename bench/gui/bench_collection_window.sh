@@ -23,6 +23,7 @@
 # pair: the window's read time (as the program measures it, without starting
 # the main window) over tamaro's wall time (a whole process).
 set -euo pipefail
+source "$(dirname "$0")/../bench_common.sh"
 
 tamaro=$(realpath "$1")
 window=$(realpath "$2")
@@ -34,10 +35,6 @@ trap 'rm -rf "$work"' EXIT
 
 echo "Making $count images of 512 KiB in $work ..."
 python3 "$(dirname "$0")/../core/make_collection.py" "$work/images" "$count" 524288 "$work/images.dat"
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 info_hash() { "$tamaro" info --hash "$work/images"; }
 # One name=value from the window program's line.
