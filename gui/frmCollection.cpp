@@ -113,6 +113,7 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     connect(m_watch, &CollectionWatch::filesAdded, this, reread);
     connect(m_watch, &CollectionWatch::filesChanged, this, reread);
     connect(m_watch, &CollectionWatch::filesRemoved, this, [this](const QByteArrayList &paths) {
+        m_scan->forget(paths);
         for (const QByteArray &path : paths)
             m_model->removeFile(path);
     });
@@ -473,9 +474,18 @@ void frmCollection::fileSaved(const QString &path)
 {
     if (m_folder.isEmpty())
         return;
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!file.startsWith(m_folder + QLatin1Char('/')) && !QFileInfo(file).canonicalFilePath().startsWith(
-            QFileInfo(m_folder).canonicalFilePath() + QLatin1Char('/')))
+    QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!file.startsWith(m_folder + QLatin1Char('/'))) {
+        // The same file through another spelling of the folder (a link on the
+        // way): its row is named as the folder was opened.
+        const QString folder = QFileInfo(m_folder).canonicalFilePath();
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        if (folder.isEmpty() || !canonical.startsWith(folder + QLatin1Char('/')))
+            return;
+        file = m_folder + canonical.mid(folder.size());
+    }
+    // A hidden file, or one in a hidden folder, is not part of the collection.
+    if (file.mid(m_folder.size()).contains(QLatin1String("/.")))
         return;
     m_scan->reread({ImageSource::localPath(file)});
 }

@@ -209,7 +209,8 @@ QList<CollectionRow> CollectionScan::Job::readPath(const Pending &item, HeaderDo
         return {CollectionRow::problemRow(item.path, relativeName(root, item.path), item.problem,
                                           QStringLiteral("FolderUnreadable"))};
     }
-    if (item.gone)
+    // A file gone since the walk listed it (or a reread's that is gone) has no rows.
+    if (item.gone || pathKind(item.path) == PathKind::Missing)
         return {};
     const DatSet *set = dats.get();
     if (!ArchiveReader::kindOf(item.path))
@@ -292,16 +293,19 @@ void CollectionScan::setDatSet(std::shared_ptr<const DatSet> dats)
     m_dats = std::move(dats);
     // Rows read against the old set point into it, and the model lets it go
     // with its rows: what is still being read against it is never given.
-    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads)) {
-        job->cancel();
-        m_retired.append(job);
-    }
+    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads))
+        retire(job);
     m_rereads.clear();
     if (m_folderJob) {
-        m_folderJob->cancel();
-        m_retired.append(m_folderJob);
+        retire(m_folderJob);
         m_folderJob.reset();
     }
+}
+
+void CollectionScan::retire(const std::shared_ptr<Job> &job)
+{
+    job->cancel();
+    m_retired.append(job);
 }
 
 void CollectionScan::setReaderCount(int count)
@@ -311,10 +315,13 @@ void CollectionScan::setReaderCount(int count)
 
 void CollectionScan::start(const QByteArray &folder)
 {
-    if (m_folderJob) {
-        m_folderJob->cancel();
-        m_retired.append(m_folderJob);
-    }
+    if (m_folderJob)
+        retire(m_folderJob);
+    // Rereads of the folder before would give rows named after it.
+    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads))
+        retire(job);
+    m_rereads.clear();
+    m_touched.clear();
     m_folder = folder;
     auto job = std::make_shared<Job>();
     job->root = folder;
@@ -329,12 +336,36 @@ void CollectionScan::reread(const QByteArrayList &paths)
 {
     if (paths.isEmpty())
         return;
+    if (m_folderJob) {
+        for (const QByteArray &path : paths)
+            m_touched.insert(path);
+    }
     auto job = std::make_shared<Job>();
     job->reread = true;
     job->root = m_folder;
     job->inputs = paths;
     m_rereads.append(job);
     startJob(job, 1);
+}
+
+void CollectionScan::forget(const QByteArrayList &paths)
+{
+    if (!m_folderJob)
+        return;
+    for (const QByteArray &path : paths)
+        m_touched.insert(path);
+}
+
+bool CollectionScan::touched(const QByteArray &path) const
+{
+    if (m_touched.isEmpty())
+        return false;
+    // The path itself, then each folder it lies in below the collection's.
+    for (qsizetype end = path.size(); end > m_folder.size(); end = path.lastIndexOf('/', end - 1)) {
+        if (m_touched.contains(path.first(end)))
+            return true;
+    }
+    return false;
 }
 
 void CollectionScan::startJob(const std::shared_ptr<Job> &job, int readers)
@@ -420,8 +451,11 @@ void CollectionScan::deliver()
         const bool cancelled = job->cancelled;
         if (!cancelled) {
             QList<CollectionRow> rows;
-            for (auto &[path, fileRows] : taken.files)
-                rows.append(std::move(fileRows));
+            for (auto &[path, fileRows] : taken.files) {
+                // A reread or a removal since has the newer word.
+                if (!touched(path))
+                    rows.append(std::move(fileRows));
+            }
             if (!rows.isEmpty())
                 emit rowsRead(rows);
             if (qint64(taken.done) != m_lastDone || taken.total != m_lastTotal) {
@@ -433,6 +467,7 @@ void CollectionScan::deliver()
         if (taken.ended && m_folderJob == job) {
             join(*job);
             m_folderJob.reset();
+            m_touched.clear();
             emit finished(cancelled);
         }
     }

@@ -36,6 +36,7 @@
 #include <QByteArrayList>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -81,15 +82,20 @@ public:
 
     // Starts reading the folder at path (bytes in the file system's
     // encoding). A read already running is cancelled first, without its
-    // finished(). A folder that cannot be listed gives one problem row.
+    // finished(), and so are the rereads of the folder before. A folder that
+    // cannot be listed gives one problem row.
     void start(const QByteArray &folder);
     // The folder last started; names are shown relative to it.
     const QByteArray &folder() const { return m_folder; }
     // Reads these paths again, each in the background, apart from the folder
     // read: a file gives fileReread() with its rows, a file that no longer
     // exists gives fileReread() with none, and a folder gives fileReread()
-    // for each file under it.
+    // for each file under it. The folder read gives no rows for them (or for
+    // what lies under them) after this: theirs would be older.
     void reread(const QByteArrayList &paths);
+    // Files or folders removed: the folder read gives no rows for them (or
+    // for what lies under them) after this.
+    void forget(const QByteArrayList &paths);
     // Stops the folder read (not the rereads).
     void cancel();
     // Whether the folder read runs (until its finished()).
@@ -116,6 +122,11 @@ private:
     void deliver();
     // Waits for the threads of a job that has ended (or been cancelled).
     static void join(Job &job);
+    // Cancels a job; its threads are joined once they end.
+    void retire(const std::shared_ptr<Job> &job);
+    // Whether path, or a folder it lies in, was reread or forgotten since the
+    // folder read started.
+    bool touched(const QByteArray &path) const;
 
     QTimer m_timer;
     QString m_libraryPath;
@@ -127,6 +138,8 @@ private:
     // Folder reads cancelled by a new start(), until their threads end.
     QList<std::shared_ptr<Job>> m_retired;
     qint64 m_lastDone = -1, m_lastTotal = -2;
+    // Paths reread or forgotten while the folder read runs.
+    QSet<QByteArray> m_touched;
 };
 
 #endif

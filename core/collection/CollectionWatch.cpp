@@ -99,7 +99,8 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool stat
             continue;
         if (!states && (entry->d_type == DT_DIR || entry->d_type == DT_REG)) {
             const bool folder = entry->d_type == DT_DIR;
-            listing->insert(QByteArray(entry->d_name), {folder, folder ? 0 : -1, folder ? 0 : -1});
+            listing->insert(QByteArray(entry->d_name),
+                            {folder, folder ? 0 : -1, folder ? 0 : -1, folder ? quint64(entry->d_ino) : 0});
             continue;
         }
         struct stat info;
@@ -113,7 +114,9 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool stat
                 info = target;
             }
         }
-        listing->insert(QByteArray(entry->d_name), {S_ISDIR(info.st_mode), qint64(info.st_size), modificationTime(info)});
+        const bool folder = S_ISDIR(info.st_mode);
+        listing->insert(QByteArray(entry->d_name), {folder, qint64(info.st_size), modificationTime(info),
+                                                    folder ? quint64(entry->d_ino) : 0});
     }
     closedir(dir);
     return true;
@@ -184,6 +187,13 @@ void CollectionWatch::forgetFolder(const QByteArray &folder)
     }
 }
 
+bool CollectionWatch::sameKind(const EntryState &before, const EntryState &now)
+{
+    // A folder moved away, another moved in under its name: the watch, which
+    // follows the folder itself, is on the one gone.
+    return before.folder == now.folder && (!now.folder || before.inode == now.inode);
+}
+
 bool CollectionWatch::differs(const EntryState &before, const EntryState &now) const
 {
     if (!before.known())
@@ -243,7 +253,7 @@ void CollectionWatch::settle()
         for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
             const auto after = now.constFind(entry.key());
             const QByteArray path = joined(folder, entry.key());
-            if (after == now.cend() || after->folder != entry->folder) {
+            if (after == now.cend() || !sameKind(*entry, *after)) {
                 removed.append(path);
                 if (entry->folder)
                     forgetFolder(path);
@@ -256,7 +266,7 @@ void CollectionWatch::settle()
         m_folders.insert(folder, now);
         for (auto entry = now.cbegin(); entry != now.cend(); ++entry) {
             const auto old = before.constFind(entry.key());
-            if (old != before.cend() && old->folder == entry->folder)
+            if (old != before.cend() && sameKind(*old, *entry))
                 continue;
             const QByteArray path = joined(folder, entry.key());
             added.append(path);

@@ -13,7 +13,8 @@
 // the last listing of it, so a report names what really changed.
 //
 // A folder added is reported as itself (reread() walks it); a folder removed
-// as itself too (CollectionModel::removeFile() takes the rows under it). When
+// as itself too (CollectionModel::removeFile() takes the rows under it), and
+// a folder moved away for another moved in under its name as both. When
 // the watched folder itself goes, folderRemoved() says so once and the watch
 // stops.
 #ifndef COLLECTIONWATCH_H
@@ -63,6 +64,7 @@ private:
         // -1 for a file whose size and time are not looked up yet.
         qint64 size = 0;
         qint64 time = 0; // last modification, in nanoseconds
+        quint64 inode = 0; // of a folder, as the listing gives it
         bool operator==(const EntryState &) const = default;
         bool known() const { return size >= 0; }
     };
@@ -86,6 +88,9 @@ private:
     // Whether a file's state went from before to now: a file whose state was
     // not known yet changed only when written since the watch started.
     bool differs(const EntryState &before, const EntryState &now) const;
+    // The same entry: a file both times, or the same folder both times (not
+    // another of the same name), so a change is told as one.
+    static bool sameKind(const EntryState &before, const EntryState &now);
 
     QFileSystemWatcher m_watcher;
     QTimer m_timer;

@@ -303,6 +303,44 @@ TEST_F(CollectionTest, AFileReplacedOrRemovedUpdatesItsRows)
     EXPECT_EQ(column(CollectionModel::FileColumn), QStringList({u"a.vb"_s, u"z.vb"_s}));
 }
 
+TEST_F(CollectionTest, FilesChangedOrRemovedDuringTheReadKeepTheirNewestRows)
+{
+    for (int i = 0; i < 300; ++i)
+        write("img" + QByteArray::number(i).rightJustified(3, '0') + ".vb", image(1024, "OLD", "VOOJ", 1));
+    // Changes reported as the watch reports them, before the read could give
+    // any row (rows come at the earliest one delivery after the start),
+    // whether a reader has read the file by then or not.
+    QSignalSpy finished(&scan, &CollectionScan::finished);
+    scan.setReaderCount(1);
+    scan.start(root());
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(path("img299.vb"))));
+    ASSERT_TRUE(QFile::rename(QFile::decodeName(path("img000.vb")), QFile::decodeName(path("renamed.vb"))));
+    write("img150.vb", image(1024, "NEW", "VNNJ", 2));
+    scan.forget({path("img299.vb"), path("img000.vb")});
+    model.removeFile(path("img299.vb"));
+    model.removeFile(path("img000.vb"));
+    scan.reread({path("renamed.vb"), path("img150.vb")});
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(u"renamed.vb"_s) >= 0; }, 30000));
+    QTest::qWait(100); // the rereads' rows have come; nothing older follows
+
+    const QStringList files = column(CollectionModel::FileColumn);
+    EXPECT_EQ(files.size(), 299);
+    EXPECT_EQ(files.count(u"img150.vb"_s), 1);
+    EXPECT_FALSE(files.contains(u"img299.vb"_s));
+    EXPECT_FALSE(files.contains(u"img000.vb"_s));
+    EXPECT_EQ(cell(rowOf(u"img150.vb"_s), CollectionModel::TitleColumn), u"NEW"_s);
+    EXPECT_TRUE(column(CollectionModel::ProblemColumn).join(QString()).isEmpty());
+
+    // A new folder's read drops the rereads of the one before, whose rows it would name as its own.
+    write("other/x.vb", image(1024, "OTHER", "VXXJ", 3));
+    QSignalSpy rereadRows(&scan, &CollectionScan::fileReread);
+    scan.reread({path("img001.vb")});
+    readFolder(root() + "/other");
+    QTest::qWait(100);
+    EXPECT_EQ(rereadRows.size(), 0);
+}
+
 TEST_F(CollectionTest, SortRoleGivesNumbersForSizeAndVersion)
 {
     write("big.vb", image(4096, "BIG", "VBGJ", 1, 10));
@@ -415,6 +453,22 @@ TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
     ASSERT_TRUE(added.wait(5000));
     EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more/e.vb")}));
     EXPECT_TRUE(changed.isEmpty());
+
+    // A subfolder swapped for another of the same name goes and comes as a whole, and the new one is watched.
+    QTemporaryDir outside;
+    const QString swapped = outside.filePath(u"new"_s);
+    ASSERT_TRUE(QDir().mkpath(swapped));
+    QFile f(swapped + u"/f.vb"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(image(1024, "F", "VFFJ", 8)) > 0);
+    f.close();
+    ASSERT_TRUE(QDir().rename(QFile::decodeName(path("more")), outside.filePath(u"old"_s)));
+    ASSERT_TRUE(QDir().rename(swapped, QFile::decodeName(path("more"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty() && !removed.isEmpty(); }, 5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more")}));
+    EXPECT_EQ(removed.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more")}));
+    write("more/g.vb", image(1024, "G", "VGGJ", 9));
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("more/g.vb")}));
 
     // The folder itself goes: one message, and the watch ends.
     std::error_code error;

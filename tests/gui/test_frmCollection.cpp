@@ -62,11 +62,11 @@ public:
 
     // The main window started, and the folder opened in its collection window
     // and read to the end.
-    frmCollection &openCollection()
+    frmCollection &openCollection(const QString &as = {})
     {
         if (!window)
             start();
-        window->OpenFolder(folder);
+        window->OpenFolder(as.isEmpty() ? folder : as);
         frmCollection *collection = window->collectionWindow();
         if (!collection || !QTest::qWaitFor([collection] { return !collection->isReading(); }, 30000))
             qFatal("the folder was not read");
@@ -451,6 +451,20 @@ void TestCollection::rowIsReadAgainAfterTheMainWindowSaves()
     window.mnuFileSaveAs->trigger();
     QTest::qWait(200);
     QCOMPARE(c.model().rowCount(), 6);
+
+    // The folder opened through a link, the image saved by its real path: its own row is read again.
+    QVERIFY(QFile::link(f.folder, f.path(QStringLiteral("link"))));
+    frmCollection &linked = f.openCollection(f.path(QStringLiteral("link")));
+    f.dialogs.files.enqueue(f.folder + QStringLiteral("/beta.vb"));
+    window.mnuFileOpen->trigger();
+    window.txtRomId->setText(QStringLiteral("VLNK"));
+    f.dialogs.answers.enqueue(QMessageBox::Yes);
+    window.mnuFileSave->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CollectionFixture::cell(linked, CollectionFixture::rowOf(linked, QStringLiteral("beta.vb")),
+                                                      CollectionModel::GameCodeColumn),
+                              QStringLiteral("VLNK"), 10000);
+    QTest::qWait(200);
+    QCOMPARE(linked.model().rowCount(), 6);
 }
 
 void TestCollection::cancelDuringALongRead()
