@@ -1,5 +1,6 @@
 #include "RomDigests.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -57,20 +58,19 @@ bool digestChunks(QByteArrayView bytes, uLong *crc, const std::vector<EVP_MD_CTX
     return ok;
 }
 
-} // namespace
-
-RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
+RomDigests computeDigests(QByteArrayView bytes, int kinds)
 {
     const auto start = [kinds](int kind, const EVP_MD *type) {
         return kinds & kind ? startDigest(type) : DigestContext();
     };
-    DigestContext md5 = start(Md5, EVP_md5());
-    DigestContext sha1 = start(Sha1, EVP_sha1());
-    DigestContext sha256 = start(Sha256, EVP_sha256());
-    if (bool(kinds & Md5) != bool(md5) || bool(kinds & Sha1) != bool(sha1) || bool(kinds & Sha256) != bool(sha256))
+    DigestContext md5 = start(RomDigests::Md5, EVP_md5());
+    DigestContext sha1 = start(RomDigests::Sha1, EVP_sha1());
+    DigestContext sha256 = start(RomDigests::Sha256, EVP_sha256());
+    if (bool(kinds & RomDigests::Md5) != bool(md5) || bool(kinds & RomDigests::Sha1) != bool(sha1)
+        || bool(kinds & RomDigests::Sha256) != bool(sha256))
         return {};
     uLong crc = ::crc32(0, nullptr, 0);
-    uLong *crcIfAsked = kinds & Crc32 ? &crc : nullptr;
+    uLong *crcIfAsked = kinds & RomDigests::Crc32 ? &crc : nullptr;
 
     // MD5 takes about as long as the other three together (SHA-1 and SHA-256
     // run on the CPU's SHA instructions): it runs on this core while the rest
@@ -115,5 +115,19 @@ RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
         if (digest->isEmpty())
             return {};
     }
+    return digests;
+}
+
+} // namespace
+
+RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
+{
+    RomDigests digests = computeDigests(bytes, kinds);
+    // OpenSSL keeps some state per thread (its error queue) and is to free
+    // it when the thread ends, but for the worker threads that hash images it
+    // now and then did not (LeakSanitizer found the queue of an ended worker
+    // lost). It is let go here instead, and made again, cheaply, by the next
+    // digest on the thread.
+    OPENSSL_thread_stop();
     return digests;
 }
