@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh DIR [cmake options...]
+# With TAMARO_BUILD_TARGET set, builds that target (and what it needs) alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -10,4 +11,4 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@"
-cmake --build "$dir"
+cmake --build "$dir" ${TAMARO_BUILD_TARGET:+--target "$TAMARO_BUILD_TARGET"}

@@ -57,7 +57,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 run_suite "$root/build/test-sanitize" -DTAMARO_SANITIZE=ON -DTAMARO_BUILD_BENCH=OFF
 
 section "Fuzz targets"
-bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+# The fuzz targets alone: the programs built with them would only take time.
+TAMARO_BUILD_TARGET=fuzzers bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAMARO_FUZZ=ON -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF
 runs=${TAMARO_FUZZ_RUNS:-20000}
 for target in "$root"/build/fuzz/bin/fuzz_*; do
