@@ -110,6 +110,7 @@ struct CollectionScan::Job
     QByteArrayList inputs;
     std::shared_ptr<const DatSet> dats;
     QString libraryPath;
+    std::function<void()> gate;
     std::atomic<bool> cancelled{false};
 
     std::mutex mutex;
@@ -194,6 +195,8 @@ void CollectionScan::Job::read()
             index = nextToRead++;
             item = pending[index];
         }
+        if (gate)
+            gate();
         QList<CollectionRow> rows = readPath(item, document);
         std::lock_guard lock(mutex);
         results.emplace(index, std::move(rows));
@@ -313,6 +316,11 @@ void CollectionScan::setReaderCount(int count)
     m_readers = std::max(1, count);
 }
 
+void CollectionScan::setReadGate(std::function<void()> gate)
+{
+    m_readGate = std::move(gate);
+}
+
 void CollectionScan::start(const QByteArray &folder)
 {
     if (m_folderJob)
@@ -372,6 +380,7 @@ void CollectionScan::startJob(const std::shared_ptr<Job> &job, int readers)
 {
     job->dats = m_dats;
     job->libraryPath = m_libraryPath;
+    job->gate = m_readGate;
     job->running = 1 + readers;
     job->threads.reserve(std::size_t(1 + readers));
     job->threads.emplace_back([job] { job->walk(); });
@@ -390,6 +399,11 @@ void CollectionScan::cancel()
 bool CollectionScan::isRunning() const
 {
     return m_folderJob != nullptr;
+}
+
+bool CollectionScan::isIdle() const
+{
+    return !m_folderJob && m_rereads.isEmpty() && m_retired.isEmpty();
 }
 
 QString CollectionScan::shownName(const QByteArray &path) const
@@ -472,6 +486,8 @@ void CollectionScan::deliver()
         }
     }
 
-    if (!m_folderJob && m_rereads.isEmpty() && m_retired.isEmpty())
+    if (isIdle() && m_timer.isActive()) {
         m_timer.stop();
+        emit idle();
+    }
 }

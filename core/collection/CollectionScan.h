@@ -41,6 +41,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class DatSet;
@@ -79,6 +80,11 @@ public:
     // How many files are read at once: the processor's threads unless set.
     void setReaderCount(int count);
     int readerCount() const { return m_readers; }
+    // Called on a reader's thread before each file it reads, once the reader
+    // has taken the file (none unless set); while it blocks, it holds that
+    // reader. Tests stop the readers at a known point with it. Taken by the
+    // reads that start() and reread() begin after it is set.
+    void setReadGate(std::function<void()> gate);
 
     // Starts reading the folder at path (bytes in the file system's
     // encoding). A read already running is cancelled first, without its
@@ -100,6 +106,10 @@ public:
     void cancel();
     // Whether the folder read runs (until its finished()).
     bool isRunning() const;
+    // Whether nothing is under way: no folder read, no reread, and no read
+    // stopped whose threads have yet to end. Until the next start() or
+    // reread(), no signal follows.
+    bool isIdle() const;
     // A path as the File column shows it: relative to folder(), decoded.
     QString shownName(const QByteArray &path) const;
 
@@ -114,6 +124,9 @@ signals:
     void progress(qint64 done, qint64 total);
     // The folder read has ended, by itself or by cancel().
     void finished(bool cancelled);
+    // The last read under way has ended and its rows have been given: the
+    // scan is idle (isIdle()).
+    void idle();
 
 private:
     struct Job;
@@ -132,6 +145,7 @@ private:
     QString m_libraryPath;
     std::shared_ptr<const DatSet> m_dats;
     int m_readers = 1;
+    std::function<void()> m_readGate;
     QByteArray m_folder;
     std::shared_ptr<Job> m_folderJob;
     QList<std::shared_ptr<Job>> m_rereads;

@@ -69,6 +69,19 @@ void CollectionWatch::watch(const QByteArray &folder)
     addFolder(folder);
 }
 
+bool CollectionWatch::isIdle() const
+{
+    // Changes reported are gathered while the settle timer runs, files wait
+    // while the other one does.
+    return !m_timer.isActive() && !m_watchTimer.isActive();
+}
+
+void CollectionWatch::tellWhenIdle()
+{
+    if (isIdle())
+        emit idle();
+}
+
 void CollectionWatch::stop()
 {
     m_timer.stop();
@@ -166,8 +179,10 @@ void CollectionWatch::watchWaitingFiles()
         m_watcher.addPaths(m_waitingFiles.first(count));
         m_waitingFiles.remove(0, count);
     } while (!m_waitingFiles.isEmpty() && turn.elapsed() < TurnMs);
-    if (m_waitingFiles.isEmpty())
+    if (m_waitingFiles.isEmpty()) {
         m_watchTimer.stop();
+        tellWhenIdle();
+    }
 }
 
 void CollectionWatch::forgetFolder(const QByteArray &folder)
@@ -211,6 +226,7 @@ void CollectionWatch::settle()
                                     .arg(QFile::decodeName(m_root));
         stop();
         emit folderRemoved(message);
+        tellWhenIdle();
         return;
     }
 
@@ -282,4 +298,5 @@ void CollectionWatch::settle()
         emit filesRemoved(sorted(removed));
     if (!changed.isEmpty())
         emit filesChanged(sorted(changed));
+    tellWhenIdle();
 }

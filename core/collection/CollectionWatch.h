@@ -46,6 +46,11 @@ public:
     // Stops watching.
     void stop();
     const QByteArray &folder() const { return m_root; }
+    // Whether the watch has nothing left to do: every change the system has
+    // reported so far is told (or it was no change), and every file is taken
+    // into the watch. A change the system reports to the event loop later
+    // makes it busy again.
+    bool isIdle() const;
 
 signals:
     // Paths (bytes) of files or folders that appeared, of those that went and
@@ -56,6 +61,9 @@ signals:
     void filesChanged(const QByteArrayList &paths);
     // The watched folder is gone (removed or renamed): one line saying so.
     void folderRemoved(const QString &message);
+    // The watch has told what it was told and taken its files in: it is idle
+    // (isIdle()).
+    void idle();
 
 private:
     struct EntryState
@@ -80,6 +88,8 @@ private:
     // Forgets folder and the folders under it.
     void forgetFolder(const QByteArray &folder);
     void settle();
+    // Says idle() when the last of the watch's work is done.
+    void tellWhenIdle();
 
     // Takes the next files waiting into the watch, and looks up their state,
     // a few milliseconds' worth at a time so the window's thread is never

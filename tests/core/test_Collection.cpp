@@ -16,12 +16,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -37,6 +41,55 @@ namespace {
 
 using collection_test::datGame;
 using collection_test::image;
+
+// Holds the scan's readers (CollectionScan::setReadGate): each file a reader
+// takes waits at the gate for a pass. The test hands passes out, sees how
+// many readers wait, and opens the gate for good.
+class ReadGate
+{
+public:
+    void allow(int files)
+    {
+        std::lock_guard lock(m_mutex);
+        m_passes += files;
+        m_wake.notify_all();
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_wake.notify_all();
+    }
+    // Readers waiting at the gate, each with a file.
+    int waiting() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waiting;
+    }
+    // Files let through so far.
+    int passed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_passed;
+    }
+    // On a reader's thread.
+    void pass()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_waiting;
+        m_wake.wait(lock, [this] { return m_open || m_passes > 0; });
+        --m_waiting;
+        if (!m_open)
+            --m_passes;
+        ++m_passed;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_passes = 0, m_waiting = 0, m_passed = 0;
+    bool m_open = false;
+};
 
 class CollectionTest : public ::testing::Test
 {
@@ -82,6 +135,13 @@ protected:
         scan.start(folder);
         ASSERT_TRUE(finished.wait(30000));
         ASSERT_EQ(finished.first().first().toBool(), false);
+    }
+
+    // Waits until nothing is under way in the scan (reads stopped included):
+    // all it will ever give for what it was asked has been given.
+    void waitUntilIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return scan.isIdle(); }, 30000));
     }
 
     // Rereads paths and waits for each to reach the model.
@@ -260,7 +320,8 @@ TEST_F(CollectionTest, ReadsUnderWayAreDroppedWhenTheDatSetChanges)
     scan.setDatSet(other);
     model.setDatSet(other);
     readFolder(collection);
-    QTest::qWait(200);
+    // Every read has ended, those stopped too: none of theirs can come later.
+    waitUntilIdle();
     EXPECT_EQ(reread.size(), 0);
     EXPECT_EQ(finished.size(), 1); // the read started after the change
     EXPECT_EQ(model.rowCount(), rowCount);
@@ -311,6 +372,7 @@ TEST_F(CollectionTest, FilesChangedOrRemovedDuringTheReadKeepTheirNewestRows)
     // any row (rows come at the earliest one delivery after the start),
     // whether a reader has read the file by then or not.
     QSignalSpy finished(&scan, &CollectionScan::finished);
+    QSignalSpy rereads(&scan, &CollectionScan::fileReread);
     scan.setReaderCount(1);
     scan.start(root());
     ASSERT_TRUE(QFile::remove(QFile::decodeName(path("img299.vb"))));
@@ -321,8 +383,9 @@ TEST_F(CollectionTest, FilesChangedOrRemovedDuringTheReadKeepTheirNewestRows)
     model.removeFile(path("img000.vb"));
     scan.reread({path("renamed.vb"), path("img150.vb")});
     ASSERT_TRUE(finished.wait(30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(u"renamed.vb"_s) >= 0; }, 30000));
-    QTest::qWait(100); // the rereads' rows have come; nothing older follows
+    // Both rereads' rows have come and nothing is under way: nothing older follows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rereads.size() == 2 && scan.isIdle(); }, 30000));
+    EXPECT_GE(rowOf(u"renamed.vb"_s), 0);
 
     const QStringList files = column(CollectionModel::FileColumn);
     EXPECT_EQ(files.size(), 299);
@@ -337,7 +400,7 @@ TEST_F(CollectionTest, FilesChangedOrRemovedDuringTheReadKeepTheirNewestRows)
     QSignalSpy rereadRows(&scan, &CollectionScan::fileReread);
     scan.reread({path("img001.vb")});
     readFolder(root() + "/other");
-    QTest::qWait(100);
+    waitUntilIdle();
     EXPECT_EQ(rereadRows.size(), 0);
 }
 
@@ -367,21 +430,29 @@ TEST_F(CollectionTest, CancelEndsALongReadPromptly)
     for (int i = 1; i < 400; ++i)
         ASSERT_EQ(::link(first.constData(), path(QByteArray("img") + QByteArray::number(i).rightJustified(3, '0') + ".vb").constData()), 0);
 
+    // The readers are held at a gate: three files pass, then each reader
+    // waits there with the next file it took.
+    const auto gate = std::make_shared<ReadGate>();
+    const auto opened = qScopeGuard([gate] { gate->open(); }); // never leaves a reader waiting
+    gate->allow(3);
+    scan.setReadGate([gate] { gate->pass(); });
     QSignalSpy finished(&scan, &CollectionScan::finished);
-    QSignalSpy rows(&scan, &CollectionScan::rowsRead);
     scan.setReaderCount(2);
     scan.start(root());
-    ASSERT_TRUE(rows.wait(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 3 && gate->waiting() == 2; }, 30000));
     scan.cancel();
+    gate->open();
     // A bound that only a hang breaks: the readers stop within one image.
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_FALSE(scan.isRunning());
-    EXPECT_LT(model.rowCount(), 400);
+    // Each reader read the file it held and took no other; what was read
+    // after the cancel is not given.
+    EXPECT_EQ(gate->passed(), 5);
+    EXPECT_EQ(model.rowCount(), 3);
     // Nothing more arrives after the end.
-    const int count = model.rowCount();
-    QTest::qWait(200);
-    EXPECT_EQ(model.rowCount(), count);
+    waitUntilIdle();
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 TEST_F(CollectionTest, AFolderThatIsGoneIsOneRow)

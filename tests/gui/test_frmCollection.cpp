@@ -6,7 +6,9 @@
 #include "MainWindowFixture.h"
 
 #include "CollectionModel.h"
+#include "CollectionScan.h"
 #include "CollectionTableProxy.h"
+#include "CollectionWatch.h"
 #include "KatakanaFont.h"
 #include "RomDigests.h"
 #include "frmCollection.h"
@@ -71,6 +73,20 @@ public:
         if (!collection || !QTest::qWaitFor([collection] { return !collection->isReading(); }, 30000))
             qFatal("the folder was not read");
         return *collection;
+    }
+
+    // Waits until the window has done all it was given: the changes the
+    // system has reported (queued by the time a change returns) taken by the
+    // folder's watch and told, every read they started given, and the DATs
+    // and the folder read. True once nothing is under way.
+    static bool settled(frmCollection &c)
+    {
+        auto *scan = c.findChild<CollectionScan *>();
+        auto *watch = c.findChild<CollectionWatch *>();
+        if (!scan || !watch)
+            return false;
+        QCoreApplication::processEvents();
+        return QTest::qWaitFor([&] { return !c.isReading() && watch->isIdle() && scan->isIdle(); }, 30000);
     }
 
     static QString cell(frmCollection &c, int row, int column, int role = Qt::DisplayRole)
@@ -449,7 +465,7 @@ void TestCollection::rowIsReadAgainAfterTheMainWindowSaves()
     // A save outside the folder adds no row.
     f.dialogs.files.enqueue(f.path(QStringLiteral("elsewhere.vb")));
     window.mnuFileSaveAs->trigger();
-    QTest::qWait(200);
+    QVERIFY(CollectionFixture::settled(c));
     QCOMPARE(c.model().rowCount(), 6);
 
     // The folder opened through a link, the image saved by its real path: its own row is read again.
@@ -463,7 +479,7 @@ void TestCollection::rowIsReadAgainAfterTheMainWindowSaves()
     QTRY_COMPARE_WITH_TIMEOUT(CollectionFixture::cell(linked, CollectionFixture::rowOf(linked, QStringLiteral("beta.vb")),
                                                       CollectionModel::GameCodeColumn),
                               QStringLiteral("VLNK"), 10000);
-    QTest::qWait(200);
+    QVERIFY(CollectionFixture::settled(linked));
     QCOMPARE(linked.model().rowCount(), 6);
 }
 
