@@ -1,29 +1,12 @@
 // The program's real message boxes and file dialogs, as a user meets them.
 #include "QtWindowDialogs.h"
+#include "WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-
-namespace {
-
-// Runs check on the modal dialog of type T once it is open.
-template<typename T>
-void whenOpen(std::function<void(T *)> check)
-{
-    QTimer::singleShot(0, [check] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        check(dialog);
-    });
-}
-
-} // namespace
 
 class TestQtWindowDialogs : public QObject
 {
@@ -40,38 +23,45 @@ private slots:
 void TestQtWindowDialogs::messageBoxShowsOurTextAsPlainLines()
 {
     QtWindowDialogs dialogs;
-    whenOpen<QMessageBox>([](QMessageBox *box) {
-        QCOMPARE(box->text(), QStringLiteral("<b>a&b</b> already exists.\nDo you wish to replace it?"));
-        QCOMPARE(box->textFormat(), Qt::PlainText);
-        QCOMPARE(box->windowTitle(), QStringLiteral("Save File As"));
-        QCOMPARE(box->icon(), QMessageBox::Warning);
-        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
-        box->button(QMessageBox::Yes)->click();
-    });
-    const auto answer = dialogs.message(nullptr, QStringLiteral("<b>a&b</b> already exists.\rDo you wish to replace it?"),
-                                        QStringLiteral("Save File As"), QMessageBox::Warning,
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    whileModalOf<QMessageBox>(
+        [&] {
+            answer = dialogs.message(nullptr, QStringLiteral("<b>a&b</b> already exists.\rDo you wish to replace it?"),
+                                     QStringLiteral("Save File As"), QMessageBox::Warning,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        },
+        [](QMessageBox *box) {
+            QCOMPARE(box->text(), QStringLiteral("<b>a&b</b> already exists.\nDo you wish to replace it?"));
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Save File As"));
+            QCOMPARE(box->icon(), QMessageBox::Warning);
+            QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(QMessageBox::Yes)->click();
+        });
     QCOMPARE(answer, QMessageBox::Yes);
 }
 
 void TestQtWindowDialogs::escapeAnswersNoOrOk()
 {
     QtWindowDialogs dialogs;
-    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Close?"), QStringLiteral("Close ROM?"), QMessageBox::Question,
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+    // A box, and the key pressed in it.
+    const auto answerWithKey = [&](Qt::Key key, const QString &text, const QString &title, QMessageBox::Icon icon,
+                                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        whileModalOf<QMessageBox>([&] { answer = dialogs.message(nullptr, text, title, icon, buttons, defaultButton); },
+                                  [key](QMessageBox *box) { QTest::keyClick(box, key); });
+        return answer;
+    };
+    QCOMPARE(answerWithKey(Qt::Key_Escape, QStringLiteral("Close?"), QStringLiteral("Close ROM?"), QMessageBox::Question,
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
              QMessageBox::No);
-
-    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
-    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Unable to read file."), QStringLiteral("Read error"),
-                             QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok),
+    QCOMPARE(answerWithKey(Qt::Key_Escape, QStringLiteral("Unable to read file."), QStringLiteral("Read error"),
+                           QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok),
              QMessageBox::Ok);
-
     // Enter takes the default button: No.
-    whenOpen<QMessageBox>([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-    QCOMPARE(dialogs.message(nullptr, QStringLiteral("Save?"), QStringLiteral("Save new ROM info?"),
-                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+    QCOMPARE(answerWithKey(Qt::Key_Return, QStringLiteral("Save?"), QStringLiteral("Save new ROM info?"),
+                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
              QMessageBox::No);
 }
 
@@ -83,21 +73,24 @@ void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()
     existing.close();
 
     QtWindowDialogs dialogs;
-    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        QCOMPARE(dialog->defaultSuffix(), QString());
-        QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Virtual Boy ROM Image (*.vb)"),
-                                                     QStringLiteral("All Files (*)")}));
-        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
-        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-        dialog->selectFile(QStringLiteral("game"));
-        dialog->selectNameFilter(QStringLiteral("All Files (*)"));
-        static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
-    });
-    QString selected;
-    const QString chosen = dialogs.saveFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
-                                                dir.path(), QString(), &selected);
+    QString chosen, selected;
+    whileModalOf<QFileDialog>(
+        [&] {
+            chosen = dialogs.saveFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
+                                          dir.path(), QString(), &selected);
+        },
+        [&](QFileDialog *dialog) {
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            QCOMPARE(dialog->defaultSuffix(), QString());
+            QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Virtual Boy ROM Image (*.vb)"),
+                                                         QStringLiteral("All Files (*)")}));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            dialog->selectFile(QStringLiteral("game"));
+            dialog->selectNameFilter(QStringLiteral("All Files (*)"));
+            static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
+        });
     QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("game"));
     // The choice in effect, told in the caller's own spelling.
     QCOMPARE(selected, QStringLiteral("All Files (*.*)"));
@@ -109,19 +102,26 @@ void TestQtWindowDialogs::openDialogAcceptsAMissingName()
     QtWindowDialogs dialogs;
     // An absolute name starts the dialog in its own folder.
     const QString earlier = dir.filePath(QStringLiteral("earlier.vb"));
-    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-        dialog->selectFile(QStringLiteral("missing.vb"));
-        static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
-    });
-    const QString chosen = dialogs.openFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
-                                                QDir::homePath(), earlier);
+    QString chosen;
+    whileModalOf<QFileDialog>(
+        [&] {
+            chosen = dialogs.openFileName(nullptr, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"),
+                                          QDir::homePath(), earlier);
+        },
+        [&](QFileDialog *dialog) {
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+            QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            dialog->selectFile(QStringLiteral("missing.vb"));
+            static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
+        });
     QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("missing.vb"));
     QVERIFY(!QFile::exists(chosen));
 
-    whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-    QCOMPARE(dialogs.openFileName(nullptr, QStringLiteral("All Files (*.*)"), dir.path(), QString()), QString());
+    chosen = QStringLiteral("unchanged");
+    whileModalOf<QFileDialog>(
+        [&] { chosen = dialogs.openFileName(nullptr, QStringLiteral("All Files (*.*)"), dir.path(), QString()); },
+        [](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(chosen, QString());
 }
 
 void TestQtWindowDialogs::folderChooserShowsFoldersOnly()
@@ -129,19 +129,22 @@ void TestQtWindowDialogs::folderChooserShowsFoldersOnly()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("roms")));
     QtWindowDialogs dialogs;
-    whenOpen<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Folder"));
-        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
-        QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
-        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-        dialog->selectFile(QStringLiteral("roms"));
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    const QString chosen = dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path());
+    QString chosen;
+    whileModalOf<QFileDialog>([&] { chosen = dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path()); },
+                              [&](QFileDialog *dialog) {
+                                  QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Folder"));
+                                  QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+                                  QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+                                  QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+                                  dialog->selectFile(QStringLiteral("roms"));
+                                  static_cast<QDialog *>(dialog)->accept();
+                              });
     QCOMPARE(QDir(chosen).canonicalPath(), QDir(dir.filePath(QStringLiteral("roms"))).canonicalPath());
 
-    whenOpen<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
-    QCOMPARE(dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path()), QString());
+    chosen = QStringLiteral("unchanged");
+    whileModalOf<QFileDialog>([&] { chosen = dialogs.folderName(nullptr, QStringLiteral("Open Folder"), dir.path()); },
+                              [](QFileDialog *dialog) { dialog->reject(); });
+    QCOMPARE(chosen, QString());
 }
 
 QTEST_MAIN(TestQtWindowDialogs)

@@ -46,26 +46,6 @@ QString referenceChecksum(const QByteArray &image, bool withHeader)
     return QStringLiteral("%1").arg(total, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-// Runs check on the modal window that the action opens, then closes it so the
-// action can return.
-void whileModal(const std::function<void()> &action, const std::function<void(QWidget *)> &check)
-{
-    bool checked = false;
-    QTimer timer; // dies with this call: never fires into a later test
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        check(modal);
-        checked = true;
-        if (modal->isVisible())
-            modal->close();
-    });
-    timer.start(0);
-    action();
-    QVERIFY2(checked, "no modal window opened");
-}
-
 struct PanelState
 {
     QString withHeader, withoutHeader, snippet;
