@@ -33,7 +33,9 @@ class TestSave : public QObject
     Q_OBJECT
 
 private:
-    QByteArray original = MainWindowFixture::romBytes(imageLength, "OLD TITLE", "01", "ABCD", 3);
+    // The image each test opens: init() sets it anew before every test, so a
+    // test that changes it leaves the next one its own, passed or failed.
+    QByteArray original;
 
     QString openOriginal(MainWindowFixture &f, const QString &name = QStringLiteral("game.vb"))
     {
@@ -82,6 +84,7 @@ private:
     }
 
 private slots:
+    void init() { original = MainWindowFixture::romBytes(imageLength, "OLD TITLE", "01", "ABCD", 3); }
     void saveAsksThenWritesTheFourFields();
     void saveAnsweredNoChangesNothing();
     void headerRoundTripsUnchanged();
@@ -188,7 +191,6 @@ void TestSave::headerRoundTripsUnchanged()
     f.window->mnuFileSave->trigger();
     QCOMPARE(f.dialogs.messages().size(), 1);
     QCOMPARE(MainWindowFixture::readFile(file), original);
-    original = MainWindowFixture::romBytes(imageLength, "OLD TITLE", "01", "ABCD", 3);
 }
 
 void TestSave::saveAsReplaceQuestion()
@@ -530,10 +532,12 @@ void TestSave::runInEmulatorAsksToSaveUnsavedEdits()
     MainWindowFixture f;
     const QString file = openOriginal(f);
     frmMain &window = *f.window;
-    const QString args = useRecordingEmulator(f);
     edit(window);
 
-    // Cancel: nothing saved, nothing started (the next run is the first to record).
+    // Cancel: nothing saved, nothing started. The command names a program
+    // that is not there, so an attempt to start it would show at once, in a
+    // box of its own.
+    f.store->setValue(QStringLiteral("Settings/Emulator Command"), QStringLiteral("/nonexistent/vb-emulator %f"));
     f.dialogs.answers.enqueue(QMessageBox::Cancel);
     window.mnuFileRun->trigger();
     QCOMPARE(f.dialogs.requests.size(), 1);
@@ -541,8 +545,10 @@ void TestSave::runInEmulatorAsksToSaveUnsavedEdits()
     QCOMPARE(box.title, QStringLiteral("Run in Emulator"));
     QVERIFY(box.text.startsWith(QStringLiteral("[SAMPLE GAME] has unsaved changes.")));
     QCOMPARE(MainWindowFixture::readFile(file), original);
+    QVERIFY(window.isModified());
 
     // No: the file as last saved runs; the edits stay in the window.
+    const QString args = useRecordingEmulator(f);
     f.dialogs.answers.enqueue(QMessageBox::No);
     window.mnuFileRun->trigger();
     QCOMPARE(recordedArguments(args).value(2), file);
