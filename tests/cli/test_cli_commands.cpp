@@ -333,7 +333,6 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString unreadable = write(QStringLiteral("unreadable.vb"), makeImage(1024));
     QFile::setPermissions(unreadable, QFile::WriteOwner);
-    const bool canReadAnyway = QFile(unreadable).open(QIODevice::ReadOnly); // running as root
 
     const QString noFolder = path(QStringLiteral("none/game.vb"));
 
@@ -355,12 +354,11 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
         {unreadable, "LoadOpenFailed", "permission denied", "File does not exist."},
     };
     QStringList arguments{QStringLiteral("info"), QStringLiteral("--json"), good};
-    for (const auto &c : cases) {
-        if (c.file != unreadable || !canReadAnyway)
-            arguments << c.file;
-    }
+    for (const auto &c : cases)
+        arguments << c.file;
     arguments << good;
-    const CliResult result = runTamaro(arguments);
+    // Root reads any file: run as root, the program runs as the user nobody.
+    const CliResult result = runTamaroUnprivileged(arguments, dir.path());
     EXPECT_EQ(result.exitCode, 1);
     const QJsonArray images = result.json();
     ASSERT_EQ(images.size(), arguments.size() - 2);
@@ -370,8 +368,6 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     ASSERT_EQ(lines.size(), images.size() - 2);
     int at = 1;
     for (const auto &c : cases) {
-        if (c.file == unreadable && canReadAnyway)
-            continue;
         const QJsonObject object = images[at].toObject();
         EXPECT_EQ(object[u"schema"].toInt(), 2);
         EXPECT_EQ(object[u"path"].toString(), c.file);
@@ -389,19 +385,21 @@ TEST_F(CliCommandsTest, ChecksumPrintsBothChecksumsPerImage)
     const QString second = write(QStringLiteral("b.vb"), makeImage(1024, "B"));
     const CliResult result = runTamaro({QStringLiteral("checksum"), first, path(QStringLiteral("none.vb")), second});
     EXPECT_EQ(result.exitCode, 1);
-    const QStringList lines = result.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    const QJsonArray infos = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), first, second}).json();
-    for (int i = 0; i < 2; ++i) {
-        const QJsonObject info = infos[i].toObject();
-        EXPECT_EQ(lines[i], info[u"checksum_with_header"].toString() + QLatin1Char(' ')
-                                + info[u"checksum_without_header"].toString() + QStringLiteral("  ")
-                                + info[u"path"].toString());
-    }
-    // The header's bytes count only in the first.
-    EXPECT_NE(lines[0].left(8), lines[1].left(8));
-    EXPECT_EQ(lines[0].mid(9, 8), lines[1].mid(9, 8));
+    // A 1 KiB image is read round and round to make a block's 0x80000 reads:
+    // 512 times the sum of its bytes. The 992 bytes of 0xAA sum to 168640;
+    // the header ("A" or "B" and 19 spaces, five zero bytes, "EB", "VGME", 3)
+    // to 1114 or 1115. With the header 512 * 169754 = 0x052E3400 and
+    // 512 * 169755 = 0x052E3600; without, 512 * 168640 = 0x05258000 for both
+    // (worked out by hand and with python3).
+    EXPECT_EQ(result.outText(), QStringLiteral("052E3400 05258000  %1\n052E3600 05258000  %2\n").arg(first, second));
     EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: no such file\n").arg(path(QStringLiteral("none.vb"))));
+    // info gives the same figures.
+    const QJsonArray infos = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), first, second}).json();
+    ASSERT_EQ(infos.size(), 2);
+    EXPECT_EQ(infos[0][u"checksum_with_header"].toString(), QStringLiteral("052E3400"));
+    EXPECT_EQ(infos[0][u"checksum_without_header"].toString(), QStringLiteral("05258000"));
+    EXPECT_EQ(infos[1][u"checksum_with_header"].toString(), QStringLiteral("052E3600"));
+    EXPECT_EQ(infos[1][u"checksum_without_header"].toString(), QStringLiteral("05258000"));
 }
 
 TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
@@ -424,8 +422,7 @@ TEST_F(CliCommandsTest, SnippetIsTheWindowsSnippetByteForByte)
 }
 
 // Codes as the window's boxes show them (upper case), with a double quote or a
-// byte outside printable ASCII written as Chr(n) so that every line parses:
-// the core's snippet of the shown fields, byte for byte.
+// byte outside printable ASCII written as Chr(n) so that every line parses.
 TEST_F(CliCommandsTest, SnippetQuotesAwkwardCodesAsTheWindowShowsThem)
 {
     const struct
@@ -440,17 +437,11 @@ TEST_F(CliCommandsTest, SnippetQuotesAwkwardCodesAsTheWindowShowsThem)
         const QString rom = write(QStringLiteral("game.vb"), makeImage(1024, "X", c.maker, c.romId, 1));
         const CliResult result = runTamaro({QStringLiteral("snippet"), rom});
         EXPECT_EQ(result.exitCode, 0) << c.maker.toStdString();
-        const auto shown = [](QByteArray code) {
-            while (code.endsWith(' '))
-                code.chop(1);
-            return upperCaseHeaderText(HeaderCharset::bytesToText(code));
-        };
-        EXPECT_EQ(result.outText(),
-                  buildIdentificationSnippet(QStringLiteral("X"), shown(c.maker), shown(c.romId), 1));
-        const QStringList lines = result.outText().split(QStringLiteral("\r\n"));
-        ASSERT_EQ(lines.size(), 5) << result.out.toStdString();
-        EXPECT_EQ(lines[2], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line3));
-        EXPECT_EQ(lines[3], QStringLiteral("IdentifyHeader = IdentifyHeader & ") + QString::fromLatin1(c.line4));
+        EXPECT_EQ(result.out, "IdentifyHeader = \"X\" 'X\r\n"
+                              "IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & String(5, 0)\r\n"
+                              "IdentifyHeader = IdentifyHeader & "
+                                  + c.line3 + "\r\nIdentifyHeader = IdentifyHeader & " + c.line4
+                                  + "\r\nIdentifyHeader = IdentifyHeader & Chr(1)");
     }
 }
 

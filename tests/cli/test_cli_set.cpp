@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QJsonObject>
 
+#include <iterator>
+
 namespace {
 
 class CliSetTest : public CliTest
@@ -178,10 +180,42 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
 }
 
 // Every byte value a title can hold comes back from info as it was set: as
-// hexadecimal (all 256), and as typed text through the byte mapping for the
-// bytes that read back as typed; typed text with any other byte is refused.
+// hexadecimal (all 256), and as typed text for the bytes that read back as
+// typed; typed text with any other byte is refused.
 TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
 {
+    // The character each byte from 0x80 on shows as: code page 1252, its five
+    // undefined bytes keeping their C1 codes, and half-width katakana from
+    // 0xA1 to 0xDF (python3's cp1252 and shift_jis codecs, a byte at a time).
+    // 0x00 to 0x7F are ASCII.
+    static constexpr char16_t high[] = u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021" // 80
+                                       u"\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F" // 88
+                                       u"\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014" // 90
+                                       u"\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178" // 98
+                                       u"\u00A0\uFF61\uFF62\uFF63\uFF64\uFF65\uFF66\uFF67" // A0
+                                       u"\uFF68\uFF69\uFF6A\uFF6B\uFF6C\uFF6D\uFF6E\uFF6F" // A8
+                                       u"\uFF70\uFF71\uFF72\uFF73\uFF74\uFF75\uFF76\uFF77" // B0
+                                       u"\uFF78\uFF79\uFF7A\uFF7B\uFF7C\uFF7D\uFF7E\uFF7F" // B8
+                                       u"\uFF80\uFF81\uFF82\uFF83\uFF84\uFF85\uFF86\uFF87" // C0
+                                       u"\uFF88\uFF89\uFF8A\uFF8B\uFF8C\uFF8D\uFF8E\uFF8F" // C8
+                                       u"\uFF90\uFF91\uFF92\uFF93\uFF94\uFF95\uFF96\uFF97" // D0
+                                       u"\uFF98\uFF99\uFF9A\uFF9B\uFF9C\uFF9D\uFF9E\uFF9F" // D8
+                                       u"\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E7" // E0
+                                       u"\u00E8\u00E9\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF" // E8
+                                       u"\u00F0\u00F1\u00F2\u00F3\u00F4\u00F5\u00F6\u00F7" // F0
+                                       u"\u00F8\u00F9\u00FA\u00FB\u00FC\u00FD\u00FE\u00FF"; // F8
+    static_assert(std::size(high) == 128 + 1);
+    const auto textOf = [](const QByteArray &bytes) {
+        QString text;
+        for (const char byte : bytes)
+            text += uint8_t(byte) < 0x80 ? QChar(char16_t(uint8_t(byte))) : QChar(high[uint8_t(byte) - 0x80]);
+        return text;
+    };
+    // The bytes typed text may hold: printable ASCII, 0x20 to 0x7E, and
+    // half-width katakana, 0xA1 to 0xDF; Shift-JIS reads any other byte
+    // otherwise or not at all.
+    const auto typable = [](uint8_t byte) { return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF); };
+
     const QString rom = write(QStringLiteral("game.vb"), makeImage(1024));
     for (int first = 0; first < 256; first += 20) {
         QByteArray bytes;
@@ -189,7 +223,7 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
             bytes += char(value);
         const QByteArray stored = bytes.leftJustified(20, ' ');
         // The header text trims trailing spaces only.
-        QString shown = HeaderCharset::bytesToText(stored);
+        QString shown = textOf(stored);
         while (shown.endsWith(QLatin1Char(' ')))
             shown.chop(1);
 
@@ -204,19 +238,17 @@ TEST_F(CliSetTest, EveryTitleByteRoundTripsThroughSetAndInfo)
         runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), QStringLiteral("-")});
         QByteArray typed;
         for (const char byte : bytes) {
-            if (ShiftJis::readsAsItself(uint8_t(byte)))
+            if (typable(uint8_t(byte)))
                 typed += byte;
         }
         if (typed.size() < bytes.size()) {
             // Byte 0 cannot be carried on a command line.
             const QByteArray all = first == 0 ? bytes.mid(1) : bytes;
-            const CliResult refused = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
-                                                 HeaderCharset::bytesToText(all)});
+            const CliResult refused = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), textOf(all)});
             EXPECT_EQ(refused.exitCode, 2) << first;
             EXPECT_EQ(info(rom)[u"title"].toString(), QStringLiteral("-")) << first;
         }
-        const CliResult text = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"),
-                                          HeaderCharset::bytesToText(typed)});
+        const CliResult text = runTamaro({QStringLiteral("set"), rom, QStringLiteral("--title"), textOf(typed)});
         ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
         read = info(rom);
         EXPECT_EQ(read[u"title_hex"].toString(), QString::fromLatin1(typed.leftJustified(20, ' ').toHex())) << first;

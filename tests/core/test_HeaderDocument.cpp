@@ -164,12 +164,13 @@ TEST_F(HeaderDocumentTest, FailedLoadLeavesNoImageAndNamesItsStatus)
 TEST_F(HeaderDocumentTest, ChecksumsAreTheLibrarysWithTheirFlags)
 {
     ASSERT_EQ(document.load(write(QStringLiteral("game.vb"), makeImage())), LoadOk);
-    const QByteArray with = document.checksum(HeaderDocument::Checksum::WithHeader);
-    const QByteArray without = document.checksum(HeaderDocument::Checksum::WithoutHeader);
-    EXPECT_EQ(with, library.GetVbRomChecksum(document.image(), -1));
-    EXPECT_EQ(without, library.GetVbRomChecksum(document.image(), 0));
-    EXPECT_EQ(with.size(), 8);
-    EXPECT_NE(with, without);
+    // The 1 KiB image is read round and round to make a block's 0x80000
+    // reads: 512 times the sum of its bytes. Its 992 bytes of 0xAA sum to
+    // 168640; the header ("GAME" and 16 spaces, five zero bytes, "EB",
+    // "VGME", 3) to 1235. With the header: 512 * 169875 = 0x052F2600;
+    // without: 512 * 168640 = 0x05258000 (worked out by hand and with python3).
+    EXPECT_EQ(document.checksum(HeaderDocument::Checksum::WithHeader), QByteArray("052F2600"));
+    EXPECT_EQ(document.checksum(HeaderDocument::Checksum::WithoutHeader), QByteArray("05258000"));
 }
 
 TEST(HeaderDocumentVersion, TextAndParsing)
