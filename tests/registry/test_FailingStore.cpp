@@ -148,11 +148,18 @@ TEST_F(FailingStoreTest, EveryOperationClosesWhatItOpensWhateverFails)
              reg.CreateAdditionalEXEAssociations(qs("Tamaro.VbRom"), {qs("a"), qs("b"), qs("c")});
          }},
     };
+    // Every operation the store is asked for is one of the list, and each
+    // fault armed is met by some use: a name that went out of step would
+    // leave its loop testing nothing.
+    std::set<std::string> asked;
     for (const char *operation : operations) {
         for (const bool throws : {false, true}) {
+            int met = 0;
             m_failing->fault = [&](const std::string &name, uint32_t) -> int32_t {
+                asked.insert(name);
                 if (name != operation)
                     return FailingStore::Pass;
+                ++met;
                 if (throws)
                     throw std::runtime_error("out of memory");
                 return RegResult::AccessDenied;
@@ -167,8 +174,10 @@ TEST_F(FailingStoreTest, EveryOperationClosesWhatItOpensWhateverFails)
                 }
                 EXPECT_TRUE(m_failing->live.empty()) << "a key was left open";
             }
+            EXPECT_GT(met, 0) << "no use reached " << operation;
         }
     }
+    EXPECT_EQ(asked, std::set<std::string>(std::begin(operations), std::end(operations)));
 }
 
 TEST_F(FailingStoreTest, ReadingNeverRaises)
