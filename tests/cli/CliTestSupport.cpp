@@ -1,8 +1,11 @@
 #include "CliTestSupport.h"
+#include "UnprivilegedSteps.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,6 +42,54 @@ CliResult runTamaro(const QStringList &arguments, const QString &program)
     QProcess process;
     process.start(program, arguments);
     return finish(process);
+}
+
+CliResult runTamaroUnprivileged(const QStringList &arguments, const QString &folder)
+{
+    if (!tamaro_test::runningAsRoot())
+        return runTamaro(arguments);
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeGroup | QFile::ExeOther);
+    if (!tamaro_test::othersCanSearch(QFile::encodeName(folder).constData())) {
+        ADD_FAILURE() << folder.toStdString() << " is out of reach of the user nobody";
+        return {};
+    }
+    // The program finds its library beside itself.
+    const QString program = folder + QStringLiteral("/tamaro");
+    const QString library = folder + QLatin1Char('/') + QFileInfo(QStringLiteral(TAMARO_LIBRARY_PATH)).fileName();
+    for (const auto &[from, to] : {std::pair{QStringLiteral(TAMARO_CLI_PATH), program},
+                                   std::pair{QStringLiteral(TAMARO_LIBRARY_PATH), library}}) {
+        if (!QFile::exists(to) && !QFile::copy(from, to)) {
+            ADD_FAILURE() << "cannot copy " << from.toStdString() << " to " << to.toStdString();
+            return {};
+        }
+    }
+    // LeakSanitizer reads its suppressions as nobody too: from a copy beside the program.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS")).split(QLatin1Char(':'));
+    for (QString &option : leakOptions) {
+        const QString key = QStringLiteral("suppressions=");
+        if (!option.startsWith(key))
+            continue;
+        const QString copy = folder + QStringLiteral("/lsan.supp");
+        if (!QFile::exists(copy))
+            QFile::copy(option.mid(key.size()), copy);
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        option = key + copy;
+    }
+    if (environment.contains(QStringLiteral("LSAN_OPTIONS")))
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions.join(QLatin1Char(':')));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.setChildProcessModifier([] {
+        if (!tamaro_test::becomeNobody())
+            ::_exit(250);
+    });
+    process.start(program, arguments);
+    CliResult result = finish(process);
+    EXPECT_NE(result.exitCode, 250) << "could not become the user nobody";
+    return result;
 }
 
 CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &input, const QString &outputFile)

@@ -27,6 +27,13 @@ struct CliResult
 // Runs the program just built with these arguments (after its name).
 CliResult runTamaro(const QStringList &arguments, const QString &program = QStringLiteral(TAMARO_CLI_PATH));
 
+// Runs the program as runTamaro does, but as the user nobody when the tests
+// run as root (root reads any file, so a refusal would never show). nobody
+// runs a copy of the program and its library in folder, which is made
+// searchable by others: a build tree in root's own home is out of nobody's
+// reach. The files the arguments name must be within it.
+CliResult runTamaroUnprivileged(const QStringList &arguments, const QString &folder);
+
 // Runs the program with arguments given as bytes, which need not be UTF-8
 // (QProcess would hand them over as UTF-8 text), after the shell words in
 // redirect ("> /dev/full", ">&-"), if any.

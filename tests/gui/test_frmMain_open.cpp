@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "RomLibrary.h"
+#include "UnprivilegedSteps.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -309,13 +310,26 @@ void TestOpen::failures()
 
 void TestOpen::unreadableFile()
 {
-    if (geteuid() == 0)
-        QSKIP("file permissions do not bind the superuser");
     MainWindowFixture f;
     frmMain &window = f.start();
     const QString file = f.writeFile(QStringLiteral("locked.vb"), MainWindowFixture::romBytes(0x1000));
     QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-    f.openThroughMenu(file);
+    // Root reads any file: run as root, the window opens it as the user
+    // nobody, who may reach the file but not read it.
+    if (tamaro_test::runningAsRoot()) {
+        QVERIFY(QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                         | QFileDevice::ExeOther));
+        QVERIFY2(tamaro_test::othersCanSearch(QFile::encodeName(f.dir.path()).constData()),
+                 "the test folder is out of reach of the user nobody");
+    }
+    {
+        const tamaro_test::UnprivilegedFileAccess unprivileged;
+        QVERIFY(unprivileged.ok());
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+        f.openThroughMenu(file);
+    }
     QCOMPARE(f.dialogs.messages().size(), 1);
     QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("File does not exist."));
     verifyNoImage(window);
