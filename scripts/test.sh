@@ -22,17 +22,23 @@ export QT_QPA_PLATFORM=offscreen
 # information), so the build folders share it.
 export CCACHE_DIR="$root/build/ccache" CCACHE_BASEDIR="$root" CCACHE_DEPEND=true CCACHE_NOHASHDIR=true
 jobs=$(nproc)
+# A test that hangs fails after this many seconds, not the run; each test's
+# own timeout (tests/CMakeLists.txt) comes first.
+timeout=300
 total=0
 # A part's title, with the time taken so far.
 section() {
   echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s so far)"
 }
 
+# Each run starts with an empty test-home, where the tests make their scratch
+# folders (the configure step makes it anew).
 run_suite() {
   local dir=$1
   shift
+  rm -rf "$dir/test-home"
   bash "$root/scripts/build.sh" "$dir" "$@"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout"
   total=$((total + $(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: *//p')))
 }
 
@@ -41,13 +47,14 @@ run_suite "$root/build/test-plain"
 
 section "Without the window: the library, the core and tamaro never ask for Qt Gui or Widgets"
 nogui=$root/build/test-nogui
+rm -rf "$nogui/test-home"
 bash "$root/scripts/build.sh" "$nogui" -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_BENCH=OFF \
   --trace-expand --trace-redirect="$scratch/nogui-trace.log" >/dev/null
 if grep -E 'Qt6(Gui|Widgets)|COMPONENTS[^)]*(Gui|Widgets)' "$scratch/nogui-trace.log" | head -n 3 | grep .; then
   echo "FAIL: the build without the window asked CMake for Qt Gui or Widgets" >&2
   exit 1
 fi
-ctest --test-dir "$nogui" --output-on-failure -j "$jobs" -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?'
+ctest --test-dir "$nogui" --output-on-failure -j "$jobs" --timeout "$timeout" -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?'
 total=$((total + $(ctest --test-dir "$nogui" -N -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?' | sed -n 's/^Total Tests: *//p')))
 
 section "AddressSanitizer and UndefinedBehaviorSanitizer build"
