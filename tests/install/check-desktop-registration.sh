@@ -52,22 +52,34 @@ default=$(xdg-mime query default application/x-virtual-boy-rom)
 
 # "tamaro-header game.vb" opens the file: it becomes the first recent file in
 # the made-up user's settings. The window runs offscreen until it is stopped.
+# A slow start (the sanitizers on a busy machine) has a minute; a program
+# that ends before it has opened the file has failed, and that is told at once.
 rom=$HOME/game.vb
 head -c 1024 /dev/zero >"$rom"
 QT_QPA_PLATFORM=offscreen "$HOME/.local/bin/tamaro-header" "$rom" >"$scratch/run.log" 2>&1 &
 program=$!
-opened=no
-for _ in $(seq 100); do
+opened=no ended=no
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if grep -qsF "$rom" "$XDG_CONFIG_HOME/Tamaro Utils/"*; then
     opened=yes
     break
   fi
-  kill -0 "$program" 2>/dev/null || break
+  if ! kill -0 "$program" 2>/dev/null; then
+    status=0
+    wait "$program" || status=$?
+    ended=yes
+    fail "tamaro-header $rom ended with status $status before it opened the file; its output:
+$(tail -n 30 "$scratch/run.log")"
+    break
+  fi
   sleep 0.1
 done
-kill "$program" 2>/dev/null || true
-wait "$program" 2>/dev/null || true
-[ "$opened" = yes ] || fail "tamaro-header $rom did not open the file (log in $scratch/run.log)"
+if [ "$ended" = no ]; then
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  [ "$opened" = yes ] || fail "tamaro-header $rom did not open the file within 60 s (log in $scratch/run.log)"
+fi
 [ "$(head -c 1024 /dev/zero | cmp - "$rom" && echo same)" = same ] || fail "opening changed $rom"
 
 if [ "$failures" -ne 0 ]; then
