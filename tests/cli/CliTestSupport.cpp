@@ -79,17 +79,16 @@ CliResult runTamaroUnprivileged(const QStringList &arguments, const QString &fol
     if (environment.contains(QStringLiteral("LSAN_OPTIONS")))
         environment.insert(QStringLiteral("LSAN_OPTIONS"), leakOptions.join(QLatin1Char(':')));
 
+    // setpriv (util-linux) gives up root in a process of its own, then runs the program.
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
-    process.setChildProcessModifier([] {
-        if (!tamaro_test::becomeNobody())
-            ::_exit(250);
-    });
-    process.start(program, arguments);
-    CliResult result = finish(process);
-    EXPECT_NE(result.exitCode, 250) << "could not become the user nobody";
-    return result;
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{QStringLiteral("--reuid=%1").arg(tamaro_test::nobodyUser),
+                              QStringLiteral("--regid=%1").arg(tamaro_test::nobodyGroup), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--"), program}
+                      + arguments);
+    return finish(process);
 }
 
 CliResult runTamaroWithInput(const QStringList &arguments, const QByteArray &input, const QString &outputFile)

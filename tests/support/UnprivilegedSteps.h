@@ -7,7 +7,6 @@
 #ifndef UNPRIVILEGEDSTEPS_H
 #define UNPRIVILEGEDSTEPS_H
 
-#include <grp.h>
 #include <limits.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -42,13 +41,6 @@ inline bool othersCanSearch(const char *path)
             return slash != nullptr;
         slash[slash == folder ? 1 : 0] = '\0';
     }
-}
-
-// For a forked child about to run a program: becomes the user nobody for
-// good, without root's groups. False when that failed.
-inline bool becomeNobody()
-{
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobodyGroup) == 0 && ::setuid(nobodyUser) == 0;
 }
 
 // For its lifetime, the calling thread's file access is checked as the user
