@@ -96,11 +96,17 @@ protected:
     void SetUp() override
     {
         RegistryTest::SetUp();
+        seedKeys();
+        m_failing = std::make_shared<FailingStore>(m_store);
+    }
+
+    // The keys and values the tests start from, put back as they were.
+    void seedKeys()
+    {
         seed(HKEY_CLASSES_ROOT, "Tamaro.VbRom\\shell\\open", "", REG_SZ, sz("&Open"));
         seed(HKEY_CLASSES_ROOT, "Tamaro.VbRom", "a", REG_SZ, sz("1"));
         seed(HKEY_CLASSES_ROOT, "Tamaro.VbRom", "b", REG_SZ, sz("2"));
         seed(HKEY_CLASSES_ROOT, "Tamaro.VbRom", "c", REG_SZ, sz("3"));
-        m_failing = std::make_shared<FailingStore>(m_store);
     }
 
     void TearDown() override
@@ -166,6 +172,8 @@ TEST_F(FailingStoreTest, EveryOperationClosesWhatItOpensWhateverFails)
             };
             for (const auto &[use, action] : uses) {
                 SCOPED_TRACE(std::string(use) + " with " + operation + (throws ? " throwing" : " refused"));
+                // Each use meets the keys as seeded, not as the uses before left them.
+                seedKeys();
                 cRegistry reg = failingRegistry();
                 try {
                     action(reg);
