@@ -437,7 +437,8 @@ TEST_F(CliCommandsTest, SnippetQuotesAwkwardCodesAsTheWindowShowsThem)
         const QString rom = write(QStringLiteral("game.vb"), makeImage(1024, "X", c.maker, c.romId, 1));
         const CliResult result = runTamaro({QStringLiteral("snippet"), rom});
         EXPECT_EQ(result.exitCode, 0) << c.maker.toStdString();
-        EXPECT_EQ(result.out, "IdentifyHeader = \"X\" 'X\r\n"
+        // A title of plain characters has no comment after it.
+        EXPECT_EQ(result.out, "IdentifyHeader = \"X\"\r\n"
                               "IdentifyHeader = IdentifyHeader & String(20 - Len(IdentifyHeader), 32) & String(5, 0)\r\n"
                               "IdentifyHeader = IdentifyHeader & "
                                   + c.line3 + "\r\nIdentifyHeader = IdentifyHeader & " + c.line4
