@@ -4,9 +4,25 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Types name into the dialog's file name box over what it holds, as the user
+// does (selectFile() leaves the box alone once it has the focus).
+void typeFileName(QFileDialog *dialog, const QString &name)
+{
+    auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, name);
+    QCOMPARE(box->text(), name);
+}
+
+} // namespace
 
 class TestQtWindowDialogs : public QObject
 {
@@ -87,7 +103,7 @@ void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()
                                                          QStringLiteral("All Files (*)")}));
             QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Virtual Boy ROM Image (*.vb)"));
             QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-            dialog->selectFile(QStringLiteral("game"));
+            typeFileName(dialog, QStringLiteral("game"));
             dialog->selectNameFilter(QStringLiteral("All Files (*)"));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         });
@@ -111,7 +127,7 @@ void TestQtWindowDialogs::openDialogAcceptsAMissingName()
         [&](QFileDialog *dialog) {
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
             QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-            dialog->selectFile(QStringLiteral("missing.vb"));
+            typeFileName(dialog, QStringLiteral("missing.vb"));
             static_cast<QDialog *>(dialog)->accept(); // as the Save or Open button does
         });
     QCOMPARE(QFileInfo(chosen).fileName(), QStringLiteral("missing.vb"));
@@ -136,7 +152,7 @@ void TestQtWindowDialogs::folderChooserShowsFoldersOnly()
                                   QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
                                   QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
                                   QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
-                                  dialog->selectFile(QStringLiteral("roms"));
+                                  typeFileName(dialog, QStringLiteral("roms"));
                                   static_cast<QDialog *>(dialog)->accept();
                               });
     QCOMPARE(QDir(chosen).canonicalPath(), QDir(dir.filePath(QStringLiteral("roms"))).canonicalPath());
