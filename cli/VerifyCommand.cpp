@@ -35,9 +35,10 @@ qsizetype datOf(const DatSet &set, const DatFile::Entry *entry)
     return 0;
 }
 
-// A missing entry's line: "missing: GAME (DESCRIPTION) [DAT]", the DAT's
-// text escaped as file names are, the description only when it is not the
-// game's name.
+// A missing entry's line: "missing: GAME (DESCRIPTION) [DAT]", the game and
+// the description escaped as file names are (FileName::shown()), the
+// description only when it is not the game's name, the line starting with a
+// backslash when anything in it is escaped.
 QString missingLine(const DatFile::Entry &entry, const QString &datShown)
 {
     const FileName game(entry.game);
