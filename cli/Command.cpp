@@ -11,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -75,11 +76,30 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
 {
     int status = ExitOk;
     ImageSource source(nativePaths(files));
+    qsizetype reached = 0;
     while (std::optional<ImageSource::Item> item = source.next()) {
+        if (!reportNoImage(files, &reached, source.pathIndex(), context))
+            status = ExitFileFailed;
         if (!takeReadItem(*item, source.pathIndex(), context, unread) || !handle(*item))
             status = ExitFileFailed;
     }
+    if (!reportNoImage(files, &reached, files.size(), context))
+        status = ExitFileFailed;
     return status;
+}
+
+bool Command::reportNoImage(const QStringList &files, qsizetype *reached, qsizetype pathIndex, CommandContext &context)
+{
+    const bool eachGaveOne = *reached >= pathIndex;
+    const QString text = QStringLiteral("no image found");
+    for (; *reached < pathIndex; ++*reached) {
+        const QString &path = files[*reached];
+        context.output.problem(path, text);
+        if (context.output.isJson())
+            context.output.addError(path, QStringLiteral("NoImage"), text, text);
+    }
+    *reached = std::max(*reached, pathIndex + 1);
+    return eachGaveOne;
 }
 
 QByteArrayList Command::nativePaths(const QStringList &files)

@@ -82,6 +82,7 @@ protected:
     // The same for the commands that only read: each path may be a folder
     // (walked), an archive (each member) or ARCHIVE#MEMBER (ImageSource), and
     // images up to 16 MiB are read by the core, whatever their header holds.
+    // A folder with no image in it counts as failed (reportNoImage()).
     static int forEachReadImage(const QStringList &files, CommandContext &context,
                                 const std::function<bool(const QString &path)> &handle);
     // The same, handing each image read to handle as the core read it (its
@@ -100,12 +101,25 @@ protected:
     {
         ParallelImageSource<Result> source(nativePaths(files), std::move(work));
         int status = ExitOk;
+        qsizetype reached = 0;
         while (std::optional<typename ParallelImageSource<Result>::Entry> entry = source.next()) {
+            if (!reportNoImage(files, &reached, entry->pathIndex, context))
+                status = ExitFileFailed;
             if (!takeReadItem(entry->item, entry->pathIndex, context, {}) || !handle(entry->item, entry->result))
                 status = ExitFileFailed;
         }
+        if (!reportNoImage(files, &reached, files.size(), context))
+            status = ExitFileFailed;
         return status;
     }
+    // The paths from *reached up to pathIndex gave no item: each is a folder
+    // with no image in it (a file or an archive always gives one, an image or
+    // its problem). Reports each as "FOLDER: no image found" (in JSON also an
+    // object with the error "NoImage"), sets *reached past pathIndex and
+    // returns false when there was any. Called with each item's pathIndex, in
+    // order, and with the number of paths at the end.
+    static bool reportNoImage(const QStringList &files, qsizetype *reached, qsizetype pathIndex,
+                              CommandContext &context);
     // The paths named, as the file system takes them.
     static QByteArrayList nativePaths(const QStringList &files);
     // Shows the progress of an item read from the pathIndex-th path; reports an

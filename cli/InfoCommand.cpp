@@ -61,7 +61,8 @@ QString InfoCommand::summary() const
 QString InfoCommand::details() const
 {
     return QStringLiteral("Text output is one \"field: value\" line each, a blank line between images.\n"
-                          "--json prints one JSON array with an object per image; the README lists its fields.\n");
+                          "--json prints one JSON array with an object per image; the README lists its\n"
+                          "fields.\n");
 }
 
 void InfoCommand::addOptions(QCommandLineParser &parser)
@@ -72,12 +73,12 @@ void InfoCommand::addOptions(QCommandLineParser &parser)
                                            "list) that matches; may be given several times."));
 }
 
-bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
+bool InfoCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
 {
     m_json = jsonRequested(parser);
     m_hash = parser.isSet(hashOption);
     m_dats = DatSet();
-    return DatOptions::read(parser, &m_dats, error);
+    return DatOptions::read(parser, files, &m_dats, error);
 }
 
 QJsonObject InfoCommand::json(const QString &path, const ImageReport &report, const DatSet &dats)

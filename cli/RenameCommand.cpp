@@ -3,6 +3,7 @@
 #include "DatOptions.h"
 #include "FileName.h"
 #include "Output.h"
+#include "PipedImage.h"
 #include "RenamePlan.h"
 
 #include <QCommandLineParser>
@@ -27,11 +28,14 @@ QString RenameCommand::summary() const
 QString RenameCommand::details() const
 {
     return QStringLiteral(
-        "Prints \"OLD -> NEW\" for each file renamed and \"FILE: no entry matches; left alone\" for the\n"
-        "others. A file stays in its folder and is never renamed over another file: a name that exists,\n"
-        "that two files would take, or that holds a path separator is refused and the file left alone.\n"
-        "An archive holding exactly one matching image is renamed, keeping its extension; nothing inside\n"
-        "an archive is renamed. Folders are walked.\n"
+        "Prints \"OLD -> NEW\" for each file renamed and \"FILE: no entry matches; left\n"
+        "alone\" for the others. A file stays in its folder and is never renamed over\n"
+        "another file: a name that exists, that two files would take, or that holds a\n"
+        "path separator is refused and the file left alone.\n"
+        "An archive holding exactly one matching image is renamed, keeping its\n"
+        "extension; nothing inside an archive is renamed. Folders are walked.\n"
+        "\"-\" (standard input) has no name to change and is refused; a file named \"-\"\n"
+        "is given as ./-. The DAT may come from a pipe or \"-\", as for verify.\n"
         "Exit status 4: an image matched no entry (and no file failed).\n");
 }
 
@@ -41,15 +45,20 @@ void RenameCommand::addOptions(QCommandLineParser &parser)
     parser.addOption({dryRunOption, QStringLiteral("Prints the renames and renames nothing.")});
 }
 
-bool RenameCommand::prepare(const QCommandLineParser &parser, const QStringList &, QString *error)
+bool RenameCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
 {
     m_dryRun = parser.isSet(dryRunOption);
     m_dats = DatSet();
+    // Standard input has no name to change; a file called "-" is "./-".
+    if (files.contains(PipedImage::StreamName.toString())) {
+        *error = QStringLiteral("\"-\" (standard input) has no name to change; a file named \"-\" is given as ./-");
+        return false;
+    }
     if (!DatOptions::isSet(parser)) {
         *error = QStringLiteral("--dat FILE is needed: the names come from a DAT");
         return false;
     }
-    return DatOptions::read(parser, &m_dats, error);
+    return DatOptions::read(parser, files, &m_dats, error);
 }
 
 int RenameCommand::run(const QStringList &files, CommandContext &context)

@@ -108,7 +108,9 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
         // The parser's own usage line names the program file only.
         QString options = parser.helpText();
         options = command->optionsHelp(options.mid(options.indexOf(QLatin1Char('\n')) + 1));
-        return writeHelp(QStringLiteral("Usage: tamaro %1 [options] %2\n").arg(command->name(), command->arguments())
+        const QString usage = QStringLiteral("Usage: tamaro %1 [options]").arg(command->name())
+                              + (command->arguments().isEmpty() ? QString() : QLatin1Char(' ') + command->arguments());
+        return writeHelp(usage + QLatin1Char('\n')
                              + command->summary() + QLatin1Char('\n') + options + QLatin1Char('\n')
                              + (command->details().isEmpty() ? QString() : command->details() + QLatin1Char('\n'))
                              + exitStatusText,

@@ -18,7 +18,12 @@ public:
     int run(const QStringList &files, CommandContext &context) override;
 
 private:
+    // Checks the --fixdat name: not "-", a regular file or none where the
+    // folder exists, and none of the DATs or images the run reads.
+    bool checkFixDat(const QStringList &dats, const QStringList &images, QString *error) const;
+
     bool m_json = false;
+    bool m_listMissing = true;
     QString m_fixDatPath;
     // The DAT found where MAME's list is installed, when no --dat was given.
     QString m_defaultDat;

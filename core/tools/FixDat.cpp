@@ -1,5 +1,8 @@
 #include "FixDat.h"
 
+#include "FileProblem.h"
+
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringList>
@@ -61,6 +64,13 @@ QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *>
 bool FixDat::write(const QString &path, const QString &name, const QList<const DatFile::Entry *> &entries,
                    QString *error)
 {
+    // Only a regular file is replaced, or a new one made: never a FIFO, a
+    // device or a folder, which the temporary file would take the place of.
+    const QString refusal = FileProblem::saveReason(QFile::encodeName(path), 0);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();

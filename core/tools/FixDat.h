@@ -18,7 +18,10 @@ public:
     // digest and serial the entries have.
     static QByteArray text(const QString &name, const QList<const DatFile::Entry *> &entries);
     // Writes text() to path through a temporary file beside it, renamed over
-    // path once complete. On failure returns false with *error set to one line.
+    // path once complete; only over a regular file or where there is none (a
+    // symbolic link is written through): a folder, a FIFO or a device is
+    // refused, as FileProblem::saveReason() names it. On failure returns
+    // false with *error set to one line.
     static bool write(const QString &path, const QString &name, const QList<const DatFile::Entry *> &entries,
                       QString *error);
 };

@@ -3,6 +3,7 @@
 #include "ArchiveTestSupport.h"
 #include "CliTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -63,6 +64,51 @@ TEST_F(CliArchivesTest, ReadOnlyCommandsWalkFoldersAndReadEachMemberOfEachArchiv
     // A snippet of an archive's member follows a comment line naming it.
     const CliResult snippet = runTamaro({QStringLiteral("snippet"), path(QStringLiteral("set/c.vb.gz"))});
     EXPECT_TRUE(snippet.out.startsWith("' " + QFile::encodeName(set) + "/c.vb.gz#c.vb\r\n")) << snippet.out.toStdString();
+}
+
+// A folder that gives no image (empty, or with hidden files only) is named on
+// standard error by every command that reads, and fails (status 1); the
+// images around it are still handled, and a folder with an image in any of
+// its subfolders says nothing.
+TEST_F(CliArchivesTest, AFolderWithNoImageIsNamedAndFails)
+{
+    const QByteArray image = makeImage(1024, "A");
+    const QString rom = write(QStringLiteral("a.vb"), image);
+    QDir().mkpath(path(QStringLiteral("empty")));
+    QDir().mkpath(path(QStringLiteral("hidden/.sub")));
+    write(QStringLiteral("hidden/.sub/b.vb"), image);
+    QDir().mkpath(path(QStringLiteral("deep/one/two")));
+    write(QStringLiteral("deep/one/two/c.vb"), image);
+    const QString dat = write(QStringLiteral("set.dat"), "game ( name \"A\" rom ( name \"A.vb\" size 1024 sha1 "
+                                                         + QCryptographicHash::hash(image, QCryptographicHash::Sha1).toHex()
+                                                         + " ) )\n");
+    const QString empty = path(QStringLiteral("empty"));
+    const QString hidden = path(QStringLiteral("hidden"));
+    const QString deep = path(QStringLiteral("deep"));
+
+    const QList<QStringList> commands{
+        {QStringLiteral("info")},
+        {QStringLiteral("checksum")},
+        {QStringLiteral("lint")},
+        {QStringLiteral("snippet")},
+        {QStringLiteral("verify"), QStringLiteral("--dat"), dat},
+        {QStringLiteral("rename"), QStringLiteral("--dry-run"), QStringLiteral("--dat"), dat},
+    };
+    for (const QStringList &command : commands) {
+        const CliResult alone = runTamaro(command + QStringList{empty});
+        EXPECT_EQ(alone.exitCode, 1) << command.join(u' ').toStdString();
+        EXPECT_EQ(alone.errText(), QStringLiteral("tamaro: %1: no image found\n").arg(empty)) << command.join(u' ').toStdString();
+
+        const CliResult mixed = runTamaro(command + QStringList{hidden, rom, deep, empty});
+        EXPECT_EQ(mixed.exitCode, 1) << command.join(u' ').toStdString();
+        EXPECT_EQ(mixed.errText(), QStringLiteral("tamaro: %1: no image found\ntamaro: %2: no image found\n").arg(hidden, empty))
+            << command.join(u' ').toStdString();
+        if (command[0] != u"lint") // which names only images with warnings
+            EXPECT_FALSE(mixed.out.isEmpty()) << command.join(u' ').toStdString();
+
+        const CliResult found = runTamaro(command + QStringList{deep});
+        EXPECT_TRUE(found.err.isEmpty()) << command.join(u' ').toStdString() << found.err.toStdString();
+    }
 }
 
 // Images the library will not load are read: up to 16 MiB, and with reserved

@@ -28,6 +28,24 @@ TEST_F(CliCommandsTest, HelpListsTheCommandsAndTheExitStatuses)
         EXPECT_TRUE(help.outText().contains(QLatin1String(word))) << word;
     EXPECT_TRUE(help.err.isEmpty());
 
+    // Every command's help wraps at 80 columns, as terminals and the main help do.
+    const QStringList commandNames = help.outText()
+                                         .section(QStringLiteral("Commands:\n"), 1)
+                                         .section(QStringLiteral("\n\n"), 0, 0)
+                                         .split(u'\n');
+    ASSERT_EQ(commandNames.size(), 10) << help.out.toStdString();
+    for (const QString &line : commandNames) {
+        const QString name = line.trimmed().section(u' ', 0, 0);
+        const CliResult each = runTamaro({name, QStringLiteral("--help")});
+        EXPECT_EQ(each.exitCode, 0) << name.toStdString();
+        for (const QString &text : each.outText().split(u'\n')) {
+            EXPECT_LE(text.size(), 80) << name.toStdString() << ": " << text.toStdString();
+            EXPECT_FALSE(text.endsWith(u' ')) << name.toStdString() << ": \"" << text.toStdString() << '"';
+        }
+    }
+    EXPECT_TRUE(runTamaro({QStringLiteral("carts"), QStringLiteral("--help")}).outText().startsWith(
+        QStringLiteral("Usage: tamaro carts [options]\n")));
+
     const CliResult commandHelp = runTamaro({QStringLiteral("set"), QStringLiteral("--help")});
     EXPECT_EQ(commandHelp.exitCode, 0);
     EXPECT_TRUE(commandHelp.outText().startsWith(QStringLiteral("Usage: tamaro set [options] ROM...\n")));
@@ -335,6 +353,12 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
     QFile::setPermissions(unreadable, QFile::WriteOwner);
 
     const QString noFolder = path(QStringLiteral("none/game.vb"));
+    // Folders without an image: empty, or holding only a hidden file.
+    QDir().mkpath(path(QStringLiteral("empty")));
+    const QString emptyFolder = path(QStringLiteral("empty"));
+    QDir().mkpath(path(QStringLiteral("hidden")));
+    write(QStringLiteral("hidden/.game.vb"), makeImage(1024));
+    const QString hiddenOnly = path(QStringLiteral("hidden"));
 
     // The line on standard error and JSON's "reason" lead with the true cause;
     // "message" is the window's text.
@@ -352,6 +376,8 @@ TEST_F(CliCommandsTest, BadFilesFailOneByOneWithoutStoppingTheOthers)
         {noFolder, "LoadOpenFailed", "no such folder", "File does not exist."},
         {fifo, "LoadOpenFailed", "it is a FIFO, not a regular file", "File does not exist."},
         {unreadable, "LoadOpenFailed", "permission denied", "File does not exist."},
+        {emptyFolder, "NoImage", "no image found", "no image found"},
+        {hiddenOnly, "NoImage", "no image found", "no image found"},
     };
     QStringList arguments{QStringLiteral("info"), QStringLiteral("--json"), good};
     for (const auto &c : cases)

@@ -7,7 +7,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +78,7 @@ TEST_F(CliVerifyTest, VerifyPrintsALinePerImageAndTheSummary)
                                     + files[3] + QStringLiteral(": bad dump [Delta]\n")
                                     + files[4] + QStringLiteral(": unknown\n")
                                     // a.vb counts for Alpha only; Large, four copies of it, is missing
+                                    + QStringLiteral("missing: Delta [%1]\nmissing: Large [%1]\n").arg(dat)
                                     + QStringLiteral("summary: 3 of 5 entries present, 2 missing; files unknown: 1, "
                                                      "bad dumps: 1, serial mismatches: 1\n"));
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
@@ -114,6 +121,13 @@ TEST_F(CliVerifyTest, VerifyWritesJsonAndAFixdatOfTheMissingEntries)
     EXPECT_EQ(summary[u"entries"].toInt(), 3);
     EXPECT_EQ(summary[u"present"].toInt(), 1);
     EXPECT_EQ(summary[u"missing"].toInt(), 2);
+    const QJsonArray missingEntries = summary[u"missing_entries"].toArray();
+    ASSERT_EQ(missingEntries.size(), 2);
+    EXPECT_EQ(missingEntries[0], QJsonObject({{QStringLiteral("game"), QStringLiteral("Beta")},
+                                              {QStringLiteral("rom"), QStringLiteral("Beta.vb")},
+                                              {QStringLiteral("description"), QString()},
+                                              {QStringLiteral("dat"), dat}}));
+    EXPECT_EQ(missingEntries[1][u"game"].toString(), QStringLiteral("Gamma"));
 
     // The fixdat is a Logiqx DAT of the two missing entries, digests and serials kept.
     QString error;
@@ -126,11 +140,196 @@ TEST_F(CliVerifyTest, VerifyWritesJsonAndAFixdatOfTheMissingEntries)
     EXPECT_EQ(missing->entries()[1].serials, QStringList{QStringLiteral("VGMX")});
     EXPECT_EQ(missing->entries()[1].sha1, QCryptographicHash::hash(gamma.bytes, QCryptographicHash::Sha1).toHex());
 
-    // A fixdat that cannot be written: one line, status 1.
+    // A fixdat in a folder that does not exist: one line, status 2, before any image is read.
     const CliResult unwritable = runTamaro({QStringLiteral("verify"), QStringLiteral("--dat"), dat, QStringLiteral("--fixdat"),
                                             path(QStringLiteral("no/such/folder.dat")), rom});
-    EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.err.count('\n'), 1) << unwritable.err.toStdString();
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_EQ(unwritable.errText(), QStringLiteral("tamaro: verify: --fixdat: %1: no such folder\n")
+                                        .arg(path(QStringLiteral("no/such/folder.dat"))));
+    EXPECT_TRUE(unwritable.out.isEmpty());
+}
+
+// One line per entry no image matched, after the image lines: the game, its
+// description when the DAT gives another, and the DAT, escaped as file names
+// are; in JSON an array in the summary. --hide-missing leaves both out.
+TEST_F(CliVerifyTest, VerifyListsEachMissingEntryWithItsDat)
+{
+    const QString first = writeDat(QStringLiteral("first.dat"), {alpha, {"Tab\tand\x1b[31mred", beta.bytes, "VBEE"}});
+    const QString list = write(QStringLiteral("list.xml"),
+                               "<softwarelist name=\"vboy\"><software name=\"gamma\"><description>Gamma (Japan)</description>"
+                               "<part><dataarea name=\"rom\" size=\"4096\"><rom name=\"gamma.u1\" size=\"4096\" sha1=\""
+                                   + QCryptographicHash::hash(gamma.bytes, QCryptographicHash::Sha1).toHex()
+                                   + "\"/></dataarea></part></software></softwarelist>");
+    const QString rom = write(QStringLiteral("a.vb"), alpha.bytes);
+    const QStringList arguments{QStringLiteral("verify"), QStringLiteral("--dat"), first, QStringLiteral("--dat"), list, rom};
+
+    const CliResult text = runTamaro(arguments);
+    EXPECT_EQ(text.exitCode, 4) << text.err.toStdString();
+    EXPECT_EQ(text.outText(), rom + QStringLiteral(": ok [Alpha]\n")
+                                  + QStringLiteral("\\missing: Tab\\tand\\x1b[31mred [%1]\n").arg(first)
+                                  + QStringLiteral("missing: gamma (Gamma (Japan)) [%1]\n").arg(list)
+                                  + QStringLiteral("summary: 1 of 3 entries present, 2 missing; files unknown: 0\n"))
+        << text.out.toStdString();
+    EXPECT_TRUE(text.err.isEmpty()) << text.err.toStdString();
+
+    const QJsonArray json = runTamaro(QStringList{arguments} << QStringLiteral("--json")).json();
+    ASSERT_EQ(json.size(), 2);
+    const QJsonArray missing = json[1][u"summary"][u"missing_entries"].toArray();
+    ASSERT_EQ(missing.size(), 2);
+    EXPECT_EQ(missing[0][u"game"].toString(), QStringLiteral("Tab\tand\x1b[31mred"));
+    EXPECT_EQ(missing[0][u"dat"].toString(), first);
+    EXPECT_EQ(missing[1], QJsonObject({{QStringLiteral("game"), QStringLiteral("gamma")},
+                                       {QStringLiteral("rom"), QStringLiteral("gamma.u1")},
+                                       {QStringLiteral("description"), QStringLiteral("Gamma (Japan)")},
+                                       {QStringLiteral("dat"), list}}));
+
+    // Left out: the summary still counts them, and the status is still 4.
+    for (const bool asJson : {false, true}) {
+        QStringList hidden = QStringList{arguments} << QStringLiteral("--hide-missing");
+        if (asJson)
+            hidden << QStringLiteral("--json");
+        const CliResult result = runTamaro(hidden);
+        EXPECT_EQ(result.exitCode, 4);
+        if (asJson) {
+            const QJsonObject summary = result.json()[1][u"summary"].toObject();
+            EXPECT_FALSE(summary.contains(u"missing_entries"));
+            EXPECT_EQ(summary[u"missing"].toInt(), 2);
+        } else {
+            EXPECT_EQ(result.outText(), rom + QStringLiteral(": ok [Alpha]\n")
+                                            + QStringLiteral("summary: 1 of 3 entries present, 2 missing; files unknown: 0\n"));
+        }
+    }
+}
+
+// --fixdat writes a regular file or a new one, never over what the run reads:
+// a FIFO, a device, a folder, a DAT given with --dat or an image, however the
+// path reaches it, is refused before anything is read (status 2), and stays.
+TEST_F(CliVerifyTest, FixdatRefusesAnythingButANewOrRegularFileThatIsNoInput)
+{
+    const QString dat = writeDat(QStringLiteral("set.dat"), {beta});
+    const QByteArray datText = read(dat);
+    const QString rom = write(QStringLiteral("a.vb"), alpha.bytes);
+    const QString archive = writeGzip(QStringLiteral("b.gz"), beta.bytes);
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(dat, path(QStringLiteral("link.dat"))));
+    ASSERT_EQ(::link(QFile::encodeName(dat).constData(), QFile::encodeName(path(QStringLiteral("hard.dat"))).constData()), 0);
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("fifo")));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    // A device node of its own (the null device's numbers), made where the test may.
+    const QByteArray device = QFile::encodeName(path(QStringLiteral("null")));
+    const bool haveDevice = ::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+    const struct
+    {
+        QString fixDat;
+        QString problem;
+        QStringList images;
+    } cases[] = {
+        {path(QStringLiteral("fifo")), QStringLiteral("it is a FIFO, not a regular file"), {rom}},
+        {path(QStringLiteral("null")), QStringLiteral("it is a device, not a regular file"), {rom}},
+        {path(QStringLiteral("sub")), QStringLiteral("it is a folder"), {rom}},
+        {dat, QStringLiteral("it is the DAT read from %1; the fixdat goes to another file").arg(dat), {rom}},
+        {path(QStringLiteral("sub/../set.dat")), QStringLiteral("it is the DAT read from %1; the fixdat goes to another file").arg(dat), {rom}},
+        {path(QStringLiteral("link.dat")), QStringLiteral("it is the DAT read from %1; the fixdat goes to another file").arg(dat), {rom}},
+        {path(QStringLiteral("hard.dat")), QStringLiteral("it is the DAT read from %1; the fixdat goes to another file").arg(dat), {rom}},
+        {rom, QStringLiteral("it is the image read from %1; the fixdat goes to another file").arg(rom), {archive, rom}},
+        {archive, QStringLiteral("it is the image read from %1#b; the fixdat goes to another file").arg(archive),
+         {archive + QStringLiteral("#b")}},
+        {QStringLiteral("-"), QStringLiteral("\"-\": standard output carries the report; a file named \"-\" is given as ./-"), {rom}},
+    };
+    for (const auto &c : cases) {
+        if (c.fixDat.endsWith(QStringLiteral("/null")) && !haveDevice)
+            continue;
+        const CliResult result = runTamaro(QStringList{QStringLiteral("verify"), QStringLiteral("--dat"), dat,
+                                                       QStringLiteral("--fixdat"), c.fixDat} + c.images);
+        EXPECT_EQ(result.exitCode, 2) << c.fixDat.toStdString();
+        const QString shownTarget = c.fixDat == u"-" ? QString() : c.fixDat + QStringLiteral(": ");
+        EXPECT_EQ(result.errText(), QStringLiteral("tamaro: verify: --fixdat: ") + shownTarget + c.problem + u'\n');
+        EXPECT_TRUE(result.out.isEmpty()) << c.fixDat.toStdString();
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (haveDevice) {
+        ASSERT_EQ(::stat(device.constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    EXPECT_EQ(read(dat), datText);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.dat"))).isSymLink());
+    EXPECT_EQ(read(rom), alpha.bytes);
+    EXPECT_EQ(QDir(path(QStringLiteral("sub"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    // The DAT on standard input, redirected from the file the fixdat names.
+    const CliResult fromInput = runTamaroBytes({"verify", "--dat", "-", "--fixdat", QFile::encodeName(dat), QFile::encodeName(rom)},
+                                               QStringLiteral("< '%1'").arg(dat));
+    EXPECT_EQ(fromInput.exitCode, 2);
+    EXPECT_EQ(fromInput.errText(), QStringLiteral("tamaro: verify: --fixdat: %1: it is the DAT read from standard input; "
+                                                  "the fixdat goes to another file\n").arg(dat));
+    EXPECT_EQ(read(dat), datText);
+
+    // A regular file of another name is replaced, through a symbolic link too.
+    const QString old = write(QStringLiteral("old.dat"), "old");
+    ASSERT_TRUE(QFile::link(old, path(QStringLiteral("old-link.dat"))));
+    const CliResult replaced = runTamaro({QStringLiteral("verify"), QStringLiteral("--dat"), dat, QStringLiteral("--fixdat"),
+                                          path(QStringLiteral("old-link.dat")), rom});
+    EXPECT_EQ(replaced.exitCode, 4) << replaced.err.toStdString();
+    EXPECT_TRUE(read(old).startsWith("<?xml")) << read(old).toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("old-link.dat"))).isSymLink());
+}
+
+// A DAT is read from a pipe (the shell's "<(...)", a FIFO) or from "-",
+// standard input, once; a device is still refused.
+TEST_F(CliVerifyTest, DatsAreReadFromPipesAndStandardInput)
+{
+    const QString dat = writeDat(QStringLiteral("set.dat"), {alpha, beta});
+    const QString rom = write(QStringLiteral("a.vb"), alpha.bytes);
+    const QString summary = QStringLiteral("summary: 1 of 2 entries present, 1 missing; files unknown: 0\n");
+
+    const CliResult substituted = runTamaro({QStringLiteral("-c"), QStringLiteral("exec \"$0\" verify --dat <(cat \"$1\") \"$2\""),
+                                             QStringLiteral(TAMARO_CLI_PATH), dat, rom},
+                                            QStringLiteral("/bin/bash"));
+    EXPECT_EQ(substituted.exitCode, 4) << substituted.err.toStdString();
+    EXPECT_TRUE(substituted.outText().startsWith(rom + QStringLiteral(": ok [Alpha]\nmissing: Beta [/dev/fd/")))
+        << substituted.out.toStdString();
+    EXPECT_TRUE(substituted.outText().endsWith(summary));
+
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const CliResult named = runTamaro({QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\" & exec \"$0\" rename --dry-run --dat \"$2\" \"$3\""),
+                                       QStringLiteral(TAMARO_CLI_PATH), dat, fifo, rom},
+                                      QStringLiteral("/bin/sh"));
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_EQ(named.outText(), rom + QStringLiteral(" -> ") + path(QStringLiteral("Alpha.vb")) + u'\n');
+    // A writer that closes its end unwritten: an empty DAT, refused.
+    const CliResult unwritten = runTamaro({QStringLiteral("-c"), QStringLiteral(": > \"$1\" & exec \"$0\" verify --dat \"$1\" \"$2\""),
+                                           QStringLiteral(TAMARO_CLI_PATH), fifo, rom},
+                                          QStringLiteral("/bin/sh"));
+    EXPECT_EQ(unwritten.exitCode, 2);
+    EXPECT_TRUE(unwritten.errText().startsWith(QStringLiteral("tamaro: verify: --dat: %1: ").arg(fifo))) << unwritten.err.toStdString();
+
+    const CliResult input = runTamaroWithInput({QStringLiteral("info"), QStringLiteral("--dat"), QStringLiteral("-"), rom},
+                                               read(dat));
+    EXPECT_EQ(input.exitCode, 0) << input.err.toStdString();
+    EXPECT_TRUE(input.outText().contains(QStringLiteral("\ndat: Alpha (Alpha.vb)\n"))) << input.out.toStdString();
+
+    const struct
+    {
+        QStringList arguments;
+        const char *message;
+    } refused[] = {
+        {{QStringLiteral("verify"), QStringLiteral("--dat"), QStringLiteral("-"), QStringLiteral("-")},
+         "tamaro: verify: \"-\" (standard input) can be read once: as one DAT or as one image\n"},
+        {{QStringLiteral("info"), QStringLiteral("--dat"), QStringLiteral("-"), QStringLiteral("--dat"), QStringLiteral("-"), rom},
+         "tamaro: info: \"-\" (standard input) can be read once: as one DAT or as one image\n"},
+        {{QStringLiteral("verify"), QStringLiteral("--dat"), QStringLiteral("/dev/zero"), rom},
+         "tamaro: verify: --dat: /dev/zero: not a regular file\n"},
+    };
+    for (const auto &c : refused) {
+        const CliResult result = runTamaroWithInput(c.arguments, read(dat));
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_EQ(result.errText(), QLatin1String(c.message));
+        EXPECT_TRUE(result.out.isEmpty());
+    }
 }
 
 TEST_F(CliVerifyTest, VerifyWithoutDatUsesMamesInstalledList)
@@ -244,4 +443,29 @@ TEST_F(CliVerifyTest, RenameNeverOverwritesNorMovesAFile)
         EXPECT_TRUE(err.contains(line)) << line.toStdString() << "\n" << err.toStdString();
     EXPECT_EQ(names(), before);
     EXPECT_EQ(read(path(QStringLiteral("Beta.vb"))), QByteArray("someone else's file"));
+}
+
+// "-" is standard input, which has no name to change: rename refuses it
+// before reading anything, and a file named "-" in the current folder, given
+// as "./-", is renamed as any other.
+TEST_F(CliVerifyTest, RenameTakesNoStandardInput)
+{
+    const QString dat = writeDat(QStringLiteral("set.dat"), {alpha, beta});
+    write(QStringLiteral("-"), beta.bytes);
+    const QString script = QStringLiteral("cd \"$1\" && exec \"$0\" rename --dat set.dat \"$2\" < \"$3\"");
+    const CliResult dash = runTamaro({QStringLiteral("-c"), script, QStringLiteral(TAMARO_CLI_PATH), dir.path(),
+                                      QStringLiteral("-"), write(QStringLiteral("input.vb"), alpha.bytes)},
+                                     QStringLiteral("/bin/sh"));
+    EXPECT_EQ(dash.exitCode, 2);
+    EXPECT_EQ(dash.errText(), QStringLiteral("tamaro: rename: \"-\" (standard input) has no name to change; a file named "
+                                             "\"-\" is given as ./-\n"));
+    EXPECT_TRUE(dash.out.isEmpty());
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("-"), QStringLiteral("input.vb"), QStringLiteral("set.dat")}));
+
+    const CliResult file = runTamaro({QStringLiteral("-c"), script, QStringLiteral(TAMARO_CLI_PATH), dir.path(),
+                                      QStringLiteral("./-"), QStringLiteral("/dev/null")},
+                                     QStringLiteral("/bin/sh"));
+    EXPECT_EQ(file.exitCode, 0) << file.err.toStdString();
+    EXPECT_EQ(file.outText(), QStringLiteral("./- -> ./Beta.vb\n"));
+    EXPECT_EQ(read(path(QStringLiteral("Beta.vb"))), beta.bytes);
 }

@@ -1,4 +1,5 @@
 #include "DatFile.h"
+#include "FixDat.h"
 #include "RomDigests.h"
 
 #include <QBuffer>
@@ -424,4 +425,53 @@ TEST(DatFile, RefusesWhatIsNotASmallRegularFile)
     QString error;
     EXPECT_FALSE(DatFile::readFrom(buffer, &error));
     EXPECT_EQ(error, QStringLiteral("the file is larger than 64 MiB"));
+}
+
+// A fixdat replaces a regular file or makes a new one, through a temporary
+// file; what is not a regular file is named and left as it is.
+TEST(FixDat, WritesOnlyOverARegularFileOrWhereThereIsNone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString old = folder.filePath(QStringLiteral("old.dat"));
+    QFile oldFile(old);
+    ASSERT_TRUE(oldFile.open(QIODevice::WriteOnly));
+    oldFile.write("old");
+    oldFile.close();
+    DatFile::Entry entry;
+    entry.game = QStringLiteral("Game");
+    entry.rom = QStringLiteral("Game.vb");
+    entry.size = 1024;
+    entry.sha1 = QByteArray(40, '0');
+    const QList<const DatFile::Entry *> entries{&entry};
+
+    const struct
+    {
+        QString path;
+        const char *problem; // empty: written
+    } cases[] = {
+        {fifo, "it is a FIFO, not a regular file"},
+        {folder.path(), "it is a folder"},
+        {folder.filePath(QStringLiteral("none/missing.dat")), "no such folder"},
+        {old, ""},
+        {folder.filePath(QStringLiteral("new.dat")), ""},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_EQ(FixDat::write(c.path, QStringLiteral("Set"), entries, &error), !*c.problem) << c.problem;
+        EXPECT_EQ(error, QString::fromUtf8(c.problem));
+        if (!*c.problem) {
+            const std::optional<DatFile> written = DatFile::read(c.path, &error);
+            ASSERT_TRUE(written) << error.toStdString();
+            ASSERT_EQ(written->entries().size(), 1);
+            EXPECT_EQ(written->entries()[0].rom, QStringLiteral("Game.vb"));
+        }
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              (QStringList{QStringLiteral("fifo.dat"), QStringLiteral("new.dat"), QStringLiteral("old.dat")}));
 }
