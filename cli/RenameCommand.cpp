@@ -29,7 +29,8 @@ QString RenameCommand::details() const
     return QStringLiteral(
         "Prints \"OLD -> NEW\" for each file renamed and \"FILE: no entry matches; left alone\" for the\n"
         "others. A file stays in its folder and is never renamed over another file: a name that exists,\n"
-        "that two files would take, or that holds a path separator is refused and the file left alone.\n"
+        "that two files would take, that holds a path separator or that starts with \".\" (a hidden file,\n"
+        "which folder walks leave out) is refused and the file left alone.\n"
         "An archive holding exactly one matching image is renamed, keeping its extension; nothing inside\n"
         "an archive is renamed. Folders are walked.\n"
         "Exit status 4: an image matched no entry (and no file failed).\n");
