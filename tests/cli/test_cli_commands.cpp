@@ -103,6 +103,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
                                                 "maker: \"EB\" Atlus\n"
                                                 "rom id: \"VGME\"\n"
                                                 "version: 7 (1.7)\n"
+                                                "reserved bytes 20-23: 00 00 00 00\n"
                                                 "reserved byte: 0x00\n")
                                      .arg(rom);
     EXPECT_TRUE(text.outText().startsWith(expectedText)) << text.out.toStdString();
@@ -151,18 +152,24 @@ TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
     EXPECT_EQ(info[u"title_shift_jis"].toString(), QStringLiteral("\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD"));
 }
 
-TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
+TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheReservedBytes)
 {
     QByteArray image = makeImage(1024, "X", "ZZ");
+    // The library refuses the image for byte 22; info reads it all the same.
+    image[tamaro_test::headerOffset(1024) + 22] = '\x40';
     image[tamaro_test::headerOffset(1024) + 24] = '\x5A';
     const QString rom = write(QStringLiteral("odd.vb"), image);
     const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
     const QJsonObject info = json.json()[0].toObject();
     EXPECT_TRUE(info[u"maker_name"].isNull());
+    EXPECT_EQ(info[u"reserved_hex"].toString(), QStringLiteral("00004000"));
     EXPECT_EQ(info[u"reserved_byte"].toInt(), 0x5A);
     const CliResult text = runTamaro({QStringLiteral("info"), rom});
     EXPECT_TRUE(text.outText().contains(QStringLiteral("maker: \"ZZ\" (unknown)\n")));
-    EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
+    EXPECT_TRUE(text.outText().contains(
+        QStringLiteral("reserved bytes 20-23: 00 00 40 00 (not all zero: the library refuses to load the image)\n"
+                       "reserved byte: 0x5a\n")))
+        << text.out.toStdString();
 }
 
 // Every line and every JSON member of info, whole: a mirrored image that is
@@ -193,6 +200,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "maker: \"01\" Nintendo\n"
                              "rom id: \"VSME\"\n"
                              "version: 1 (1.1)\n"
+                             "reserved bytes 20-23: 00 00 00 00\n"
                              "reserved byte: 0x00\n"
                              "checksum with header: 02C36C00\n"
                              "checksum without header: 02C0F100\n"
@@ -217,6 +225,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "maker: \"ZZ\" (unknown)\n"
                              "rom id: \"VGME\"\n"
                              "version: 3 (1.3)\n"
+                             "reserved bytes 20-23: 00 00 00 00\n"
                              "reserved byte: 0x5a\n"
                              "checksum with header: 053A3E00\n"
                              "checksum without header: 05258000\n"
@@ -261,6 +270,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"mirror_part\": 1024,\n"
                              "        \"path\": \"%1\",\n"
                              "        \"reserved_byte\": 0,\n"
+                             "        \"reserved_hex\": \"00000000\",\n"
                              "        \"rom_id\": \"VSME\",\n"
                              "        \"schema\": 2,\n"
                              "        \"sha1\": \"deaba47556dc8a8e8f3e94171943474a6cd22916\",\n"
@@ -288,6 +298,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"mirror_part\": 1024,\n"
                              "        \"path\": \"%2\",\n"
                              "        \"reserved_byte\": 90,\n"
+                             "        \"reserved_hex\": \"00000000\",\n"
                              "        \"rom_id\": \"VGME\",\n"
                              "        \"schema\": 2,\n"
                              "        \"sha1\": \"e49e42cebfe1b6c8acf2a71d591394c2c3d4aa13\",\n"

@@ -102,12 +102,22 @@ TEST_F(CliSetTest, SeveralImagesNameTheirFileAndAFailureStopsNoOther)
     const QString a = write(QStringLiteral("a.vb"), makeImage(1024, "A"));
     const QString b = write(QStringLiteral("b.vb"), makeImage(1024, "B"));
     const QString bad = write(QStringLiteral("bad.vb"), QByteArray(100, 'x'));
-    const CliResult result = runTamaro({QStringLiteral("set"), QStringLiteral("--maker"), QStringLiteral("01"), a, bad, b});
+    // The library loads no image whose reserved bytes 20 to 23 are not all zero.
+    QByteArray refusedImage = makeImage(1024, "R");
+    refusedImage[RomHeader::offsetIn(1024) + 22] = '\x40';
+    const QString refused = write(QStringLiteral("refused.vb"), refusedImage);
+    const CliResult result =
+        runTamaro({QStringLiteral("set"), QStringLiteral("--maker"), QStringLiteral("01"), a, bad, refused, b});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.outText(), QStringLiteral("%1: maker: \"EB\" -> \"01\"\n%2: maker: \"EB\" -> \"01\"\n").arg(a, b));
-    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: File too small to be a VB ROM image.\n").arg(bad));
+    EXPECT_EQ(result.errText(),
+              QStringLiteral("tamaro: %1: File too small to be a VB ROM image.\n"
+                             "tamaro: %2: Invalid VB ROM image. (the reserved bytes at header offsets 20 to 23 are "
+                             "0x00 0x00 0x40 0x00; the library loads only images where they are all zero)\n")
+                  .arg(bad, refused));
     EXPECT_EQ(info(b)[u"maker_name"].toString(), QStringLiteral("Nintendo"));
     EXPECT_EQ(read(bad), QByteArray(100, 'x'));
+    EXPECT_EQ(read(refused), refusedImage);
 }
 
 TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
