@@ -6,6 +6,7 @@
 #include "ImageSource.h"
 #include "Output.h"
 #include "PipedImage.h"
+#include "RomImage.h"
 #include "RomLibrary.h"
 
 #include <QCommandLineParser>
@@ -13,6 +14,8 @@
 
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +31,13 @@ void reportUnread(const ImageSource::Item &item, CommandContext &context)
     if (context.output.isJson())
         context.output.addError(name, item.problem.isEmpty() ? FileProblem::statusName(item.status) : item.problemStatus,
                                 Output::oneLine(HeaderDocument::loadMessage(item.status).lines), reason);
+}
+
+// The size of the regular file at path, or -1 for anything else.
+qint64 regularFileSize(const QByteArray &path)
+{
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
 }
 
 const QString jsonOption = QStringLiteral("json");
@@ -46,12 +56,12 @@ bool Command::prepare(const QCommandLineParser &, const QStringList &, QString *
 }
 
 int Command::forEachImage(const QStringList &files, CommandContext &context,
-                          const std::function<bool(const QString &path)> &handle)
+                          const std::function<bool(const QString &path)> &handle, bool readsOverdumps)
 {
     int status = ExitOk;
     for (qsizetype i = 0; i < files.size(); ++i) {
         context.output.progress().step(i, FileName(files[i]).shown());
-        if (!load(files[i], context) || !handle(files[i]))
+        if (!load(files[i], context, readsOverdumps) || !handle(files[i]))
             status = ExitFileFailed;
     }
     return status;
@@ -102,22 +112,22 @@ bool Command::takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, C
     return false;
 }
 
-bool Command::load(const QString &path, CommandContext &context)
+bool Command::load(const QString &path, CommandContext &context, bool readsOverdumps)
 {
+    // One line, and in JSON an object with the error.
+    const auto fail = [&](const QString &status, const QString &message, const QString &reason = QString()) {
+        context.output.problem(path, reason.isEmpty() ? message : reason);
+        if (context.output.isJson())
+            context.output.addError(path, status, message, reason);
+        return false;
+    };
     const FileName name(path);
-    if (!name.isValid()) {
-        context.output.problem(path, FileName::invalidText());
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
-        return false;
-    }
-    const QString refusal = ImageSource::refusalToWrite(name.native());
-    if (!refusal.isEmpty()) {
-        context.output.problem(path, refusal);
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("NotWritable"), refusal);
-        return false;
-    }
+    if (!name.isValid())
+        return fail(QStringLiteral("InvalidName"), FileName::invalidText());
+    const QString refusal = ImageSource::refusalToWrite(name.native(), !readsOverdumps);
+    if (!refusal.isEmpty())
+        return fail(QStringLiteral("NotWritable"), refusal);
+    const qint64 capacity = readsOverdumps ? RomImage::ReadCapacity : RomImage::RomCapacity;
     // Standard input passes through a temporary file, gone once the image is loaded.
     std::optional<PipedImage> piped;
     QByteArray source = name.native();
@@ -125,11 +135,30 @@ bool Command::load(const QString &path, CommandContext &context)
         piped.emplace();
         QFile in;
         QString problem;
-        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem)) {
+        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem, capacity)) {
             context.output.problem(path, problem.isEmpty() ? QStringLiteral("standard input could not be read") : problem);
             return false;
         }
         source = QFile::encodeName(piped->filePath());
+    }
+    const auto windowText = [](TamaroLoadStatus status) { return Output::oneLine(HeaderDocument::loadMessage(status).lines); };
+    if (readsOverdumps && regularFileSize(source) > RomImage::RomCapacity) {
+        // Larger than the library loads: read by the core, and refused as the
+        // library refuses an image.
+        const ImageSource::Item item = ImageSource::readFile(source);
+        if (!item.ok()) {
+            if (item.problem.isEmpty())
+                return fail(FileProblem::statusName(item.status), windowText(item.status),
+                            FileProblem::loadReason(source, item.status, item.error));
+            return fail(item.problemStatus, windowText(item.status),
+                        piped ? QStringLiteral("standard input is longer than %1 bytes").arg(capacity) : item.problem);
+        }
+        if (const QString reserved = FileProblem::reservedBytesProblem(item.bytes); !reserved.isEmpty())
+            return fail(FileProblem::statusName(LoadBadReserved), windowText(LoadBadReserved),
+                        windowText(LoadBadReserved) + QStringLiteral(" (") + reserved + QLatin1Char(')'));
+        if (!context.document.loadBytes(path, item.bytes))
+            return fail(FileProblem::statusName(LoadReadFailed), windowText(LoadReadFailed));
+        return true;
     }
     TamaroLoadStatus status;
     int error = 0;
@@ -137,19 +166,17 @@ bool Command::load(const QString &path, CommandContext &context)
         status = context.document.load(source);
         error = errno;
     } catch (const RomLibraryError &failure) {
-        const QString text = QString::fromUtf8(failure.what());
-        context.output.problem(path, text);
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("LibraryError"), text);
-        return false;
+        return fail(QStringLiteral("LibraryError"), QString::fromUtf8(failure.what()));
     }
     if (status == LoadOk)
         return true;
-    const QString reason = FileProblem::loadReason(source, status, error);
-    context.output.problem(path, reason);
-    if (context.output.isJson())
-        context.output.addError(path, FileProblem::statusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
-    return false;
+    // The temporary file is no name of the user's.
+    if (piped && status == LoadEmpty)
+        return fail(FileProblem::statusName(status), windowText(status), QStringLiteral("standard input is empty"));
+    if (piped && error == EFBIG)
+        return fail(FileProblem::statusName(status), windowText(status),
+                    QStringLiteral("standard input is longer than %1 bytes").arg(capacity));
+    return fail(FileProblem::statusName(status), windowText(status), FileProblem::loadReason(source, status, error));
 }
 
 bool Command::save(const QString &path, CommandContext &context)
@@ -157,6 +184,10 @@ bool Command::save(const QString &path, CommandContext &context)
     const FileName name(path);
     if (!name.isValid()) {
         context.output.problem(path, FileName::invalidText());
+        return false;
+    }
+    if (context.document.image().length > RomImage::RomCapacity) {
+        context.output.problem(path, ImageSource::largerThanSaved(context.document.image().length));
         return false;
     }
     std::optional<PipedImage> piped;
@@ -258,6 +289,10 @@ bool Command::saveResized(const QString &path, const QByteArray &bytes, const Wr
     const int32_t before = context.document.image().length;
     QString change;
     if (bytes.size() != before) {
+        if (bytes.size() > RomImage::RomCapacity) {
+            context.output.problem(path, ImageSource::largerThanSaved(bytes.size()));
+            return false;
+        }
         if (!context.document.replaceImage(bytes)) {
             context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
             return false;

@@ -117,9 +117,12 @@ public:
     static bool splitMember(const QByteArray &path, QByteArray *archive, QByteArray *member);
     // Why the commands that write an image cannot write the one at path, or
     // empty: an archive or a member of one ("nothing is written into an
-    // archive"), or an image larger than the library saves ("the image is
-    // 16 MiB; the largest image the library saves is 4 MiB").
-    static QString refusalToWrite(const QByteArray &path);
+    // archive"), or, when sizeChecked, an image larger than the library saves
+    // (largerThanSaved(): "the image is 16 MiB; the largest image the library
+    // saves is 4 MiB").
+    static QString refusalToWrite(const QByteArray &path, bool sizeChecked = true);
+    // The refusal of an image of size bytes, more than the library saves.
+    static QString largerThanSaved(qint64 size);
     // A byte count in the largest unit that divides it: "16 MiB", "513 KiB", "1000 bytes".
     static QString sizeText(qint64 bytes);
 

@@ -120,6 +120,12 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
                                        QStringList{QStringLiteral("trim")}}) {
         for (const auto &c : cases) {
             const CliResult result = runTamaro(QStringList(command) << c.file);
+            if (command.first() == u"trim" && c.file == big) {
+                // trim reads images up to 16 MiB; one that is not mirrored is left alone.
+                EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+                EXPECT_TRUE(result.err.isEmpty() && result.out.isEmpty());
+                continue;
+            }
             EXPECT_EQ(result.exitCode, 1) << command.first().toStdString();
             EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: %2\n").arg(c.file, QLatin1String(c.message)));
         }

@@ -183,6 +183,26 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
         EXPECT_TRUE(result.errText().startsWith(QStringLiteral("tamaro: set: ") + c.message)) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
     }
+    // Bytes that are not UTF-8 (a Latin-1 shell) are named as bytes, placed
+    // among the characters around them.
+    const struct
+    {
+        QByteArray option, value;
+        QString message;
+    } byteCases[] = {
+        {"--title", "caf\xE9", QStringLiteral("--title: the byte 0xE9 at place 4 is not UTF-8 text")},
+        {"--title", "\xE3\x82\xAC\xFF", QStringLiteral("--title: the byte 0xFF at place 2 is not UTF-8 text")},
+        {"--id", "V\xE3\x81", QStringLiteral("--id: the byte 0xE3 at place 2 is not UTF-8 text")},
+        {"--maker", "\x80", QStringLiteral("--maker: the byte 0x80 at place 1 is not UTF-8 text")},
+        {"--title-hex", "4\xB1", QStringLiteral("--title-hex: the byte 0xB1 at place 2 is not UTF-8 text")},
+        {"--version", "1.\xB2", QStringLiteral("--version: the byte 0xB2 at place 3 is not UTF-8 text")},
+    };
+    for (const auto &c : byteCases) {
+        const CliResult result = runTamaroBytes({"set", QFile::encodeName(rom), c.option, c.value});
+        EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
+        EXPECT_EQ(result.errText(), QStringLiteral("tamaro: set: ") + c.message + u'\n');
+        EXPECT_TRUE(result.out.isEmpty());
+    }
     EXPECT_EQ(read(rom), image);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("game.vb")});
 }
