@@ -210,7 +210,10 @@ bool Command::save(const QString &path, CommandContext &context)
             context.output.problem(path, problem);
             return false;
         }
-        context.output.writeData(*bytes);
+        if (!context.output.writeData(*bytes, &problem)) {
+            context.output.problem(path, QStringLiteral("the image could not be written to standard output (%1)").arg(problem));
+            return false;
+        }
     }
     if (status == SaveOk)
         return true;

@@ -45,11 +45,19 @@ void Output::write(const QString &text)
         m_writeFailed = true;
 }
 
-void Output::writeData(QByteArrayView bytes)
+bool Output::writeData(QByteArrayView bytes, QString *error)
 {
     m_progress.clear();
-    if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
-        m_writeFailed = true;
+    auto *file = qobject_cast<QFileDevice *>(&m_out);
+    if (m_out.write(bytes.data(), bytes.size()) == bytes.size() && (!file || file->flush()))
+        return true;
+    // Standard output is of no more use: its later failures are this one.
+    m_writeFailed = true;
+    m_writeFailureTold = true;
+    *error = m_out.errorString();
+    if (!error->isEmpty())
+        (*error)[0] = error->at(0).toLower();
+    return false;
 }
 
 void Output::addObject(QJsonObject object)

@@ -40,8 +40,11 @@ public:
     // Text data on standard output, in UTF-8; on standard error instead while
     // standard output carries an image (setImageOnStandardOutput).
     void write(const QString &text);
-    // Binary data (an image) on standard output.
-    void writeData(QByteArrayView bytes);
+    // Binary data (an image) on standard output, flushed at once, so that what
+    // is told after it is told of bytes written. Returns false, with *error
+    // set to the system's reason, when they could not all be written; the
+    // caller tells it, and finish() does not tell it again.
+    bool writeData(QByteArrayView bytes, QString *error);
     // Whether standard output carries an image, so text must not go there.
     void setImageOnStandardOutput(bool image) { m_imageOnOut = image; }
     // One image's JSON object; "schema" is added. Written by finish().
@@ -70,6 +73,8 @@ public:
     // standard output. Returns false when any data could not be written (a
     // full disk, a closed pipe).
     bool finish();
+    // Whether a failure to write standard output was told already (writeData()).
+    bool writeFailureTold() const { return m_writeFailureTold; }
 
 private:
     QIODevice &m_out;
@@ -78,6 +83,7 @@ private:
     bool m_json = false;
     bool m_imageOnOut = false;
     bool m_writeFailed = false;
+    bool m_writeFailureTold = false;
     QJsonArray m_objects;
 };
 

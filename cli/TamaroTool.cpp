@@ -149,7 +149,8 @@ int TamaroTool::writeHelp(const QString &text, Output &output)
 int TamaroTool::finish(int status, const QString &prefix, Output &output)
 {
     if (!output.finish()) {
-        output.message(prefix + QStringLiteral("standard output could not be written"));
+        if (!output.writeFailureTold())
+            output.message(prefix + QStringLiteral("standard output could not be written"));
         return ExitFileFailed;
     }
     return status;

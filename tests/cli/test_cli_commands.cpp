@@ -529,6 +529,35 @@ TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
     EXPECT_EQ(read(QString::fromUtf8(rom)), image);
 }
 
+// An image that standard output does not take is not told as changed: the one
+// line says it was not written.
+TEST_F(CliCommandsTest, AnImageStandardOutputDoesNotTakeIsNotToldAsChanged)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QByteArray image = makeImage(1024);
+    const QByteArray rom = QFile::encodeName(write(QStringLiteral("game.vb"), image));
+    const QByteArray mirrored = QFile::encodeName(write(QStringLiteral("mirrored.vb"), image.repeated(2)));
+    const QList<QByteArrayList> commands = {
+        {"set", rom, "--title", "NEW", "-o", "-"},
+        {"set", rom, "--title", "GAME", "-o", "-"}, // nothing changes, the image still goes out
+        {"pad", rom, "--size", "2K", "-o", "-"},
+        {"trim", mirrored, "-o", "-"},
+    };
+    for (const QString &redirect : {QStringLiteral("> /dev/full"), QStringLiteral(">&-")}) {
+        for (const QByteArrayList &arguments : commands) {
+            const CliResult result = runTamaroBytes(arguments, redirect);
+            const std::string run = redirect.toStdString() + " " + arguments.join(' ').toStdString();
+            EXPECT_EQ(result.exitCode, 1) << run;
+            EXPECT_TRUE(result.errText().startsWith(
+                QStringLiteral("tamaro: -: the image could not be written to standard output (")))
+                << run << ": " << result.err.toStdString();
+            EXPECT_EQ(result.err.count('\n'), 1) << run << ": " << result.err.toStdString();
+        }
+    }
+    EXPECT_EQ(read(QString::fromUtf8(rom)), image);
+}
+
 // A name whose bytes are not UTF-8 reaches the file system as given, for the
 // images, -o and a DAT file: never the file whose name holds U+FFFD that Qt's
 // text of it would name. Output shows such names escaped.
