@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "FileCount.h"
 #include "FileName.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
@@ -60,7 +61,7 @@ int Command::forEachImage(const QStringList &files, CommandContext &context,
 {
     int status = ExitOk;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, FileName(files[i]).shown());
+        context.output.progress().step(i + 1, files.size(), [&] { return FileName(files[i]).shown(); });
         if (!load(files[i], context, readsOverdumps) || !handle(files[i]))
             status = ExitFileFailed;
     }
@@ -84,9 +85,11 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
                              const std::function<void(const ImageSource::Item &item)> &unread)
 {
     int status = ExitOk;
-    ImageSource source(nativePaths(files));
+    const QByteArrayList paths = nativePaths(files);
+    ImageSource source(paths);
+    FileCount count(paths);
     while (std::optional<ImageSource::Item> item = source.next()) {
-        if (!takeReadItem(*item, source.pathIndex(), context, unread) || !handle(*item))
+        if (!takeReadItem(*item, source.fileNumber(), count, context, unread) || !handle(*item))
             status = ExitFileFailed;
     }
     return status;
@@ -100,10 +103,15 @@ QByteArrayList Command::nativePaths(const QStringList &files)
     return paths;
 }
 
-bool Command::takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
-                           const std::function<void(const ImageSource::Item &item)> &unread)
+bool Command::takeReadItem(const ImageSource::Item &item, qsizetype fileNumber, FileCount &count,
+                           CommandContext &context, const std::function<void(const ImageSource::Item &item)> &unread)
 {
-    context.output.progress().step(pathIndex, FileName(FileName::fromNative(item.fileName)).shown());
+    Progress &progress = context.output.progress();
+    if (progress.due()) {
+        // The files are counted only for a batch long enough to show its progress.
+        count.start();
+        progress.step(fileNumber, count.total(), [&] { return FileName(FileName::fromNative(item.fileName)).shown(); });
+    }
     if (item.ok())
         return true;
     reportUnread(item, context);

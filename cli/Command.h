@@ -3,6 +3,7 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
+#include "FileCount.h"
 #include "ImageSource.h"
 #include "ParallelImageSource.h"
 
@@ -99,20 +100,24 @@ protected:
                                  typename ParallelImageSource<Result>::Work work,
                                  const std::function<bool(const ImageSource::Item &item, const Result &result)> &handle)
     {
-        ParallelImageSource<Result> source(nativePaths(files), std::move(work));
+        const QByteArrayList paths = nativePaths(files);
+        ParallelImageSource<Result> source(paths, std::move(work));
+        FileCount count(paths);
         int status = ExitOk;
         while (std::optional<typename ParallelImageSource<Result>::Entry> entry = source.next()) {
-            if (!takeReadItem(entry->item, entry->pathIndex, context, {}) || !handle(entry->item, entry->result))
+            if (!takeReadItem(entry->item, entry->fileNumber, count, context, {}) || !handle(entry->item, entry->result))
                 status = ExitFileFailed;
         }
         return status;
     }
     // The paths named, as the file system takes them.
     static QByteArrayList nativePaths(const QStringList &files);
-    // Shows the progress of an item read from the pathIndex-th path; reports an
-    // item that could not be read, hands it to unread and returns false.
-    static bool takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
-                             const std::function<void(const ImageSource::Item &item)> &unread);
+    // Shows the progress of an item read from the file numbered fileNumber
+    // (ImageSource::fileNumber()) of the files count counts, starting the
+    // count once the progress line shows; reports an item that could not be
+    // read, hands it to unread and returns false.
+    static bool takeReadItem(const ImageSource::Item &item, qsizetype fileNumber, FileCount &count,
+                             CommandContext &context, const std::function<void(const ImageSource::Item &item)> &unread);
     // Loads path into the document, for a command that writes; "-" reads
     // standard input. On failure
     // reports the problem (and, in JSON, an object with its error) and returns

@@ -13,10 +13,10 @@
 #include <cerrno>
 #endif
 
-Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs)
+Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, Progress::Clock clock, int columns)
     : m_out(out)
     , m_err(err)
-    , m_progress(err, errIsTerminal, progressDelayMs)
+    , m_progress(err, errIsTerminal, std::move(clock), columns)
 {
 }
 

@@ -25,8 +25,8 @@ public:
     static constexpr int JsonSchema = 2;
 
     // errIsTerminal: whether standard error is a terminal (only then is there
-    // a progress line); progressDelayMs: how long a batch runs before it shows.
-    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
+    // a progress line); clock and columns: the progress line's (see Progress).
+    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, Progress::Clock clock = {}, int columns = 0);
 
     // Gives each standard stream that is closed /dev/null opened for reading
     // only, before any file is opened: no image or temporary file can then

@@ -135,7 +135,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
 
     HeaderDocument document(library);
     CommandContext context{document, output};
-    output.progress().start(files.size());
+    output.progress().start();
     const int status = command->run(files, context);
     return finish(status, prefix, output);
 }

@@ -94,6 +94,14 @@ std::optional<ImageSource::Item> ImageSource::next()
 
 std::optional<ImageSource::Step> ImageSource::nextStep()
 {
+    std::optional<Step> step = takeStep();
+    if (step)
+        ++m_steps;
+    return step;
+}
+
+std::optional<ImageSource::Step> ImageSource::takeStep()
+{
     for (;;) {
         if (m_walk) {
             std::optional<FolderWalk::Entry> entry = m_walk->next();

@@ -105,6 +105,9 @@ public:
     static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each);
     // The index of the path given that the last item came from.
     qsizetype pathIndex() const { return m_next - 1; }
+    // The number of the file (a step of nextStep(), counted from 1) that the
+    // last item came from, as FileCount counts them.
+    qsizetype fileNumber() const { return m_steps; }
     // Whether path stands for one image only: not a folder, not a whole archive.
     static bool namesOneImage(const QByteArray &path);
 
@@ -134,9 +137,12 @@ private:
     // The unit of a file the walk or the command line gives: an archive, or
     // a loose file.
     static Unit unitFor(const QByteArray &path);
+    // nextStep() without its count.
+    std::optional<Step> takeStep();
 
     QByteArrayList m_paths;
     qsizetype m_next = 0;
+    qsizetype m_steps = 0;
     std::unique_ptr<FolderWalk> m_walk;
     std::unique_ptr<ArchiveReader> m_archive;
     QByteArray m_archivePath;
