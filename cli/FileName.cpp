@@ -210,3 +210,15 @@ QString FileName::notTextProblem(QStringView argument)
     }
     return {};
 }
+
+QString FileName::bytesShown(QStringView text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isKeptByte(text, i))
+            shown += QStringLiteral("\\x%1").arg(uint(text[i].unicode() - escapedByteBase), 2, 16, QLatin1Char('0'));
+        else
+            shown += text[i];
+    }
+    return shown;
+}

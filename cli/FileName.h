@@ -55,6 +55,9 @@ public:
     // UTF-8 text" (places counted in characters from 1, as the header's typed
     // fields count them); empty when the argument is all text.
     static QString notTextProblem(QStringView argument);
+    // Text that may hold arguments, for a message: each of their bytes that is
+    // not UTF-8 text written "\xHH" as shown() writes it, the rest as it is.
+    static QString bytesShown(QStringView text);
 
 private:
     QString m_argument;

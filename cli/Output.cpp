@@ -97,8 +97,9 @@ void Output::problem(const QString &file, const QString &text)
 void Output::message(const QString &text)
 {
     m_progress.clear();
-    // One line per problem, whatever the text holds.
-    QString line = text;
+    // One line per problem, whatever the text holds; an argument's bytes that
+    // are not UTF-8 are shown as bytes.
+    QString line = FileName::bytesShown(text);
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_err.write((QStringLiteral("tamaro: ") + line + QLatin1Char('\n')).toUtf8());
 }

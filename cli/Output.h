@@ -64,7 +64,8 @@ public:
     // "tamaro: FILE: problem" on standard error, the name escaped as
     // FileName::shown() escapes it.
     void problem(const QString &file, const QString &text);
-    // "tamaro: text" on standard error.
+    // "tamaro: text" on standard error, on one line, an argument's bytes that
+    // are not UTF-8 written as FileName::bytesShown() writes them.
     void message(const QString &text);
 
     Progress &progress() { return m_progress; }

@@ -83,6 +83,23 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
         EXPECT_EQ(result.err.count('\n'), 1) << c.message;
         EXPECT_TRUE(result.out.isEmpty()) << c.message;
     }
+    // A value given in bytes that are not UTF-8 (a Latin-1 terminal) is
+    // quoted with those bytes shown, not as "?".
+    const struct
+    {
+        QList<QByteArray> arguments;
+        QByteArray message;
+    } byteCases[] = {
+        {{"pad", QFile::encodeName(rom), "--cart", "\xE9"},
+         "tamaro: pad: --cart: no cartridge \"\\xe9\"; \"tamaro carts\" lists them\n"},
+        {{"lint", "-Wno-caf\xE9", QFile::encodeName(rom)}, "tamaro: lint: -Wno-caf\\xe9: there is no warning \"caf\\xe9\""},
+        {{"fr\xF6" "b"}, "tamaro: unknown command \"fr\\xf6b\""},
+    };
+    for (const auto &c : byteCases) {
+        const CliResult result = runTamaroBytes(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+    }
     EXPECT_EQ(read(rom), image);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("game.vb")});
 }
