@@ -1,11 +1,13 @@
 #include "Command.h"
 
+#include "FileCount.h"
 #include "FileName.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
 #include "Output.h"
 #include "PipedImage.h"
+#include "RomImage.h"
 #include "RomLibrary.h"
 
 #include <QCommandLineParser>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,13 @@ void reportUnread(const ImageSource::Item &item, CommandContext &context)
     if (context.output.isJson())
         context.output.addError(name, item.problem.isEmpty() ? FileProblem::statusName(item.status) : item.problemStatus,
                                 Output::oneLine(HeaderDocument::loadMessage(item.status).lines), reason);
+}
+
+// The size of the regular file at path, or -1 for anything else.
+qint64 regularFileSize(const QByteArray &path)
+{
+    struct stat info;
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
 }
 
 const QString jsonOption = QStringLiteral("json");
@@ -47,12 +58,12 @@ bool Command::prepare(const QCommandLineParser &, const QStringList &, QString *
 }
 
 int Command::forEachImage(const QStringList &files, CommandContext &context,
-                          const std::function<bool(const QString &path)> &handle)
+                          const std::function<bool(const QString &path)> &handle, bool readsOverdumps)
 {
     int status = ExitOk;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        context.output.progress().step(i, FileName(files[i]).shown());
-        if (!load(files[i], context) || !handle(files[i]))
+        context.output.progress().step(i + 1, files.size(), [&] { return FileName(files[i]).shown(); });
+        if (!load(files[i], context, readsOverdumps) || !handle(files[i]))
             status = ExitFileFailed;
     }
     return status;
@@ -75,12 +86,14 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
                              const std::function<void(const ImageSource::Item &item)> &unread)
 {
     int status = ExitOk;
-    ImageSource source(nativePaths(files));
+    const QByteArrayList paths = nativePaths(files);
+    ImageSource source(paths);
+    FileCount count(paths);
     qsizetype reached = 0;
     while (std::optional<ImageSource::Item> item = source.next()) {
         if (!reportNoImage(files, &reached, source.pathIndex(), context))
             status = ExitFileFailed;
-        if (!takeReadItem(*item, source.pathIndex(), context, unread) || !handle(*item))
+        if (!takeReadItem(*item, source.fileNumber(), count, context, unread) || !handle(*item))
             status = ExitFileFailed;
     }
     if (!reportNoImage(files, &reached, files.size(), context))
@@ -110,10 +123,15 @@ QByteArrayList Command::nativePaths(const QStringList &files)
     return paths;
 }
 
-bool Command::takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
-                           const std::function<void(const ImageSource::Item &item)> &unread)
+bool Command::takeReadItem(const ImageSource::Item &item, qsizetype fileNumber, FileCount &count,
+                           CommandContext &context, const std::function<void(const ImageSource::Item &item)> &unread)
 {
-    context.output.progress().step(pathIndex, FileName(FileName::fromNative(item.fileName)).shown());
+    Progress &progress = context.output.progress();
+    if (progress.due()) {
+        // The files are counted only for a batch long enough to show its progress.
+        count.start();
+        progress.step(fileNumber, count.total(), [&] { return FileName(FileName::fromNative(item.fileName)).shown(); });
+    }
     if (item.ok())
         return true;
     reportUnread(item, context);
@@ -122,22 +140,22 @@ bool Command::takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, C
     return false;
 }
 
-bool Command::load(const QString &path, CommandContext &context)
+bool Command::load(const QString &path, CommandContext &context, bool readsOverdumps)
 {
+    // One line, and in JSON an object with the error.
+    const auto fail = [&](const QString &status, const QString &message, const QString &reason = QString()) {
+        context.output.problem(path, reason.isEmpty() ? message : reason);
+        if (context.output.isJson())
+            context.output.addError(path, status, message, reason);
+        return false;
+    };
     const FileName name(path);
-    if (!name.isValid()) {
-        context.output.problem(path, FileName::invalidText());
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("InvalidName"), FileName::invalidText());
-        return false;
-    }
-    const QString refusal = ImageSource::refusalToWrite(name.native());
-    if (!refusal.isEmpty()) {
-        context.output.problem(path, refusal);
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("NotWritable"), refusal);
-        return false;
-    }
+    if (!name.isValid())
+        return fail(QStringLiteral("InvalidName"), FileName::invalidText());
+    const QString refusal = ImageSource::refusalToWrite(name.native(), !readsOverdumps);
+    if (!refusal.isEmpty())
+        return fail(QStringLiteral("NotWritable"), refusal);
+    const qint64 capacity = readsOverdumps ? RomImage::ReadCapacity : RomImage::RomCapacity;
     // Standard input passes through a temporary file, gone once the image is loaded.
     std::optional<PipedImage> piped;
     QByteArray source = name.native();
@@ -145,11 +163,30 @@ bool Command::load(const QString &path, CommandContext &context)
         piped.emplace();
         QFile in;
         QString problem;
-        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem)) {
+        if (!in.open(stdin, QIODevice::ReadOnly) || !piped->receive(in, &problem, capacity)) {
             context.output.problem(path, problem.isEmpty() ? QStringLiteral("standard input could not be read") : problem);
             return false;
         }
         source = QFile::encodeName(piped->filePath());
+    }
+    const auto windowText = [](TamaroLoadStatus status) { return Output::oneLine(HeaderDocument::loadMessage(status).lines); };
+    if (readsOverdumps && regularFileSize(source) > RomImage::RomCapacity) {
+        // Larger than the library loads: read by the core, and refused as the
+        // library refuses an image.
+        const ImageSource::Item item = ImageSource::readFile(source);
+        if (!item.ok()) {
+            if (item.problem.isEmpty())
+                return fail(FileProblem::statusName(item.status), windowText(item.status),
+                            FileProblem::loadReason(source, item.status, item.error));
+            return fail(item.problemStatus, windowText(item.status),
+                        piped ? QStringLiteral("standard input is longer than %1 bytes").arg(capacity) : item.problem);
+        }
+        if (const QString reserved = FileProblem::reservedBytesProblem(item.bytes); !reserved.isEmpty())
+            return fail(FileProblem::statusName(LoadBadReserved), windowText(LoadBadReserved),
+                        windowText(LoadBadReserved) + QStringLiteral(" (") + reserved + QLatin1Char(')'));
+        if (!context.document.loadBytes(path, item.bytes))
+            return fail(FileProblem::statusName(LoadReadFailed), windowText(LoadReadFailed));
+        return true;
     }
     TamaroLoadStatus status;
     int error = 0;
@@ -157,19 +194,17 @@ bool Command::load(const QString &path, CommandContext &context)
         status = context.document.load(source);
         error = errno;
     } catch (const RomLibraryError &failure) {
-        const QString text = QString::fromUtf8(failure.what());
-        context.output.problem(path, text);
-        if (context.output.isJson())
-            context.output.addError(path, QStringLiteral("LibraryError"), text);
-        return false;
+        return fail(QStringLiteral("LibraryError"), QString::fromUtf8(failure.what()));
     }
     if (status == LoadOk)
         return true;
-    const QString reason = FileProblem::loadReason(source, status, error);
-    context.output.problem(path, reason);
-    if (context.output.isJson())
-        context.output.addError(path, FileProblem::statusName(status), Output::oneLine(HeaderDocument::loadMessage(status).lines), reason);
-    return false;
+    // The temporary file is no name of the user's.
+    if (piped && status == LoadEmpty)
+        return fail(FileProblem::statusName(status), windowText(status), QStringLiteral("standard input is empty"));
+    if (piped && error == EFBIG)
+        return fail(FileProblem::statusName(status), windowText(status),
+                    QStringLiteral("standard input is longer than %1 bytes").arg(capacity));
+    return fail(FileProblem::statusName(status), windowText(status), FileProblem::loadReason(source, status, error));
 }
 
 bool Command::save(const QString &path, CommandContext &context)
@@ -177,6 +212,10 @@ bool Command::save(const QString &path, CommandContext &context)
     const FileName name(path);
     if (!name.isValid()) {
         context.output.problem(path, FileName::invalidText());
+        return false;
+    }
+    if (context.document.image().length > RomImage::RomCapacity) {
+        context.output.problem(path, ImageSource::largerThanSaved(context.document.image().length));
         return false;
     }
     std::optional<PipedImage> piped;
@@ -199,7 +238,10 @@ bool Command::save(const QString &path, CommandContext &context)
             context.output.problem(path, problem);
             return false;
         }
-        context.output.writeData(*bytes);
+        if (!context.output.writeData(*bytes, &problem)) {
+            context.output.problem(path, QStringLiteral("the image could not be written to standard output (%1)").arg(problem));
+            return false;
+        }
     }
     if (status == SaveOk)
         return true;
@@ -278,6 +320,10 @@ bool Command::saveResized(const QString &path, const QByteArray &bytes, const Wr
     const int32_t before = context.document.image().length;
     QString change;
     if (bytes.size() != before) {
+        if (bytes.size() > RomImage::RomCapacity) {
+            context.output.problem(path, ImageSource::largerThanSaved(bytes.size()));
+            return false;
+        }
         if (!context.document.replaceImage(bytes)) {
             context.output.problem(path, QStringLiteral("the new image of %1 bytes does not fit").arg(bytes.size()));
             return false;

@@ -3,6 +3,7 @@
 #ifndef COMMAND_H
 #define COMMAND_H
 
+#include "FileCount.h"
 #include "ImageSource.h"
 #include "ParallelImageSource.h"
 
@@ -75,10 +76,11 @@ public:
 protected:
     // Loads each file in turn into the document, with the progress line, and
     // hands each one loaded to handle. A file that fails to load (reported by
-    // load()) or whose handle returns false counts as failed; the others go on.
-    // Returns ExitOk, or ExitFileFailed when a file failed.
+    // load(), which readsOverdumps is handed to) or whose handle returns false
+    // counts as failed; the others go on. Returns ExitOk, or ExitFileFailed
+    // when a file failed.
     static int forEachImage(const QStringList &files, CommandContext &context,
-                            const std::function<bool(const QString &path)> &handle);
+                            const std::function<bool(const QString &path)> &handle, bool readsOverdumps = false);
     // The same for the commands that only read: each path may be a folder
     // (walked), an archive (each member) or ARCHIVE#MEMBER (ImageSource), and
     // images up to 16 MiB are read by the core, whatever their header holds.
@@ -99,13 +101,15 @@ protected:
                                  typename ParallelImageSource<Result>::Work work,
                                  const std::function<bool(const ImageSource::Item &item, const Result &result)> &handle)
     {
-        ParallelImageSource<Result> source(nativePaths(files), std::move(work));
+        const QByteArrayList paths = nativePaths(files);
+        ParallelImageSource<Result> source(paths, std::move(work));
+        FileCount count(paths);
         int status = ExitOk;
         qsizetype reached = 0;
         while (std::optional<typename ParallelImageSource<Result>::Entry> entry = source.next()) {
             if (!reportNoImage(files, &reached, entry->pathIndex, context))
                 status = ExitFileFailed;
-            if (!takeReadItem(entry->item, entry->pathIndex, context, {}) || !handle(entry->item, entry->result))
+            if (!takeReadItem(entry->item, entry->fileNumber, count, context, {}) || !handle(entry->item, entry->result))
                 status = ExitFileFailed;
         }
         if (!reportNoImage(files, &reached, files.size(), context))
@@ -122,19 +126,24 @@ protected:
                               CommandContext &context);
     // The paths named, as the file system takes them.
     static QByteArrayList nativePaths(const QStringList &files);
-    // Shows the progress of an item read from the pathIndex-th path; reports an
-    // item that could not be read, hands it to unread and returns false.
-    static bool takeReadItem(const ImageSource::Item &item, qsizetype pathIndex, CommandContext &context,
-                             const std::function<void(const ImageSource::Item &item)> &unread);
+    // Shows the progress of an item read from the file numbered fileNumber
+    // (ImageSource::fileNumber()) of the files count counts, starting the
+    // count once the progress line shows; reports an item that could not be
+    // read, hands it to unread and returns false.
+    static bool takeReadItem(const ImageSource::Item &item, qsizetype fileNumber, FileCount &count,
+                             CommandContext &context, const std::function<void(const ImageSource::Item &item)> &unread);
     // Loads path into the document, for a command that writes; "-" reads
     // standard input. On failure
     // reports the problem (and, in JSON, an object with its error) and returns
     // false; archives, their members and images over the library's limit are
-    // refused by name.
-    static bool load(const QString &path, CommandContext &context);
+    // refused by name. With readsOverdumps (trim, which cuts an overdump down
+    // to what the library saves) an image larger than the library loads, up to
+    // 16 MiB, is read by the core instead, and refused as the library refuses
+    // an image whose reserved bytes 20 to 23 are not all zero.
+    static bool load(const QString &path, CommandContext &context, bool readsOverdumps = false);
     // Saves the document's image to path through the library's atomic save;
-    // "-" writes it to standard output. On failure reports the problem and
-    // returns false.
+    // "-" writes it to standard output. An image larger than the library
+    // saves is refused. On failure reports the problem and returns false.
     static bool save(const QString &path, CommandContext &context);
 
     // What each line of data about path starts with when several images are

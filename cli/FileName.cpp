@@ -194,3 +194,31 @@ QString FileName::invalidText()
 {
     return QStringLiteral("the name cannot be given to the file system as it is written");
 }
+
+QString FileName::notTextProblem(QStringView argument)
+{
+    int place = 0;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        // A surrogate pair is one character.
+        if (argument[i].isLowSurrogate() && i > 0 && argument[i - 1].isHighSurrogate())
+            continue;
+        ++place;
+        if (isKeptByte(argument, i))
+            return QStringLiteral("the byte 0x%1 at place %2 is not UTF-8 text")
+                .arg(QString::number(argument[i].unicode() - escapedByteBase, 16).toUpper())
+                .arg(place);
+    }
+    return {};
+}
+
+QString FileName::bytesShown(QStringView text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isKeptByte(text, i))
+            shown += QStringLiteral("\\x%1").arg(uint(text[i].unicode() - escapedByteBase), 2, 16, QLatin1Char('0'));
+        else
+            shown += text[i];
+    }
+    return shown;
+}

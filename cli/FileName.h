@@ -50,6 +50,15 @@ public:
     // The one-line problem for a name that is not valid.
     static QString invalidText();
 
+    // For an argument that is meant as text (a title, a code): the first of
+    // its bytes that is not UTF-8 text, as "the byte 0xE9 at place 4 is not
+    // UTF-8 text" (places counted in characters from 1, as the header's typed
+    // fields count them); empty when the argument is all text.
+    static QString notTextProblem(QStringView argument);
+    // Text that may hold arguments, for a message: each of their bytes that is
+    // not UTF-8 text written "\xHH" as shown() writes it, the rest as it is.
+    static QString bytesShown(QStringView text);
+
 private:
     QString m_argument;
     std::optional<QByteArray> m_native;

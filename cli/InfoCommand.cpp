@@ -10,6 +10,8 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 namespace {
 
 const QString hashOption = QStringLiteral("hash");
@@ -49,6 +51,13 @@ QString datMatchText(const DatMatch &match)
 QString shiftJisLine(const QString &title, const QString &shiftJis)
 {
     return shiftJis == title ? QString() : QStringLiteral("title (Shift-JIS): ") + quotedHeaderText(shiftJis) + u'\n';
+}
+
+// The four reserved bytes the library checks, and its verdict when they refuse the image.
+QString reservedText(const QByteArray &bytes)
+{
+    const bool zero = std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == 0; });
+    return hex(bytes, ' ') + (zero ? QString() : QStringLiteral(" (not all zero: the library refuses to load the image)"));
 }
 
 } // namespace
@@ -107,6 +116,7 @@ QString InfoCommand::text(const QString &path, const ImageReport &report)
                                        + (report.makerHomebrew ? QStringLiteral(" (homebrew maker code)") : QString()))
                    + line("rom id", quotedHeaderText(report.romId))
                    + line("version", QStringLiteral("%1 (%2)").arg(report.version).arg(report.versionText))
+                   + line("reserved bytes 20-23", reservedText(report.reservedBytes))
                    + line("reserved byte", QStringLiteral("0x%1").arg(int(report.reservedByte), 2, 16, QLatin1Char('0')))
                    + line("checksum with header", QString::fromLatin1(report.checksumWithHeader))
                    + line("checksum without header", QString::fromLatin1(report.checksumWithoutHeader));

@@ -13,10 +13,10 @@
 #include <cerrno>
 #endif
 
-Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs)
+Output::Output(QIODevice &out, QIODevice &err, bool errIsTerminal, Progress::Clock clock, int columns)
     : m_out(out)
     , m_err(err)
-    , m_progress(err, errIsTerminal, progressDelayMs)
+    , m_progress(err, errIsTerminal, std::move(clock), columns)
 {
 }
 
@@ -45,11 +45,19 @@ void Output::write(const QString &text)
         m_writeFailed = true;
 }
 
-void Output::writeData(QByteArrayView bytes)
+bool Output::writeData(QByteArrayView bytes, QString *error)
 {
     m_progress.clear();
-    if (m_out.write(bytes.data(), bytes.size()) != bytes.size())
-        m_writeFailed = true;
+    auto *file = qobject_cast<QFileDevice *>(&m_out);
+    if (m_out.write(bytes.data(), bytes.size()) == bytes.size() && (!file || file->flush()))
+        return true;
+    // Standard output is of no more use: its later failures are this one.
+    m_writeFailed = true;
+    m_writeFailureTold = true;
+    *error = m_out.errorString();
+    if (!error->isEmpty())
+        (*error)[0] = error->at(0).toLower();
+    return false;
 }
 
 void Output::addObject(QJsonObject object)
@@ -89,8 +97,9 @@ void Output::problem(const QString &file, const QString &text)
 void Output::message(const QString &text)
 {
     m_progress.clear();
-    // One line per problem, whatever the text holds.
-    QString line = text;
+    // One line per problem, whatever the text holds; an argument's bytes that
+    // are not UTF-8 are shown as bytes.
+    QString line = FileName::bytesShown(text);
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     m_err.write((QStringLiteral("tamaro: ") + line + QLatin1Char('\n')).toUtf8());
 }

@@ -25,8 +25,8 @@ public:
     static constexpr int JsonSchema = 2;
 
     // errIsTerminal: whether standard error is a terminal (only then is there
-    // a progress line); progressDelayMs: how long a batch runs before it shows.
-    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, qint64 progressDelayMs = Progress::DelayMs);
+    // a progress line); clock and columns: the progress line's (see Progress).
+    Output(QIODevice &out, QIODevice &err, bool errIsTerminal, Progress::Clock clock = {}, int columns = 0);
 
     // Gives each standard stream that is closed /dev/null opened for reading
     // only, before any file is opened: no image or temporary file can then
@@ -40,8 +40,11 @@ public:
     // Text data on standard output, in UTF-8; on standard error instead while
     // standard output carries an image (setImageOnStandardOutput).
     void write(const QString &text);
-    // Binary data (an image) on standard output.
-    void writeData(QByteArrayView bytes);
+    // Binary data (an image) on standard output, flushed at once, so that what
+    // is told after it is told of bytes written. Returns false, with *error
+    // set to the system's reason, when they could not all be written; the
+    // caller tells it, and finish() does not tell it again.
+    bool writeData(QByteArrayView bytes, QString *error);
     // Whether standard output carries an image, so text must not go there.
     void setImageOnStandardOutput(bool image) { m_imageOnOut = image; }
     // One image's JSON object; "schema" is added. Written by finish().
@@ -61,7 +64,8 @@ public:
     // "tamaro: FILE: problem" on standard error, the name escaped as
     // FileName::shown() escapes it.
     void problem(const QString &file, const QString &text);
-    // "tamaro: text" on standard error.
+    // "tamaro: text" on standard error, on one line, an argument's bytes that
+    // are not UTF-8 written as FileName::bytesShown() writes them.
     void message(const QString &text);
 
     Progress &progress() { return m_progress; }
@@ -70,6 +74,8 @@ public:
     // standard output. Returns false when any data could not be written (a
     // full disk, a closed pipe).
     bool finish();
+    // Whether a failure to write standard output was told already (writeData()).
+    bool writeFailureTold() const { return m_writeFailureTold; }
 
 private:
     QIODevice &m_out;
@@ -78,6 +84,7 @@ private:
     bool m_json = false;
     bool m_imageOnOut = false;
     bool m_writeFailed = false;
+    bool m_writeFailureTold = false;
     QJsonArray m_objects;
 };
 

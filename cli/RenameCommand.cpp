@@ -30,8 +30,9 @@ QString RenameCommand::details() const
     return QStringLiteral(
         "Prints \"OLD -> NEW\" for each file renamed and \"FILE: no entry matches; left\n"
         "alone\" for the others. A file stays in its folder and is never renamed over\n"
-        "another file: a name that exists, that two files would take, or that holds a\n"
-        "path separator is refused and the file left alone.\n"
+        "another file: a name that exists, that two files would take, that holds a\n"
+        "path separator or that starts with \".\" (a hidden file, which folder walks\n"
+        "leave out) is refused and the file left alone.\n"
         "An archive holding exactly one matching image is renamed, keeping its\n"
         "extension; nothing inside an archive is renamed. Folders are walked.\n"
         "\"-\" (standard input) has no name to change and is refused; a file named \"-\"\n"

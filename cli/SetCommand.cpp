@@ -1,5 +1,6 @@
 #include "SetCommand.h"
 
+#include "FileName.h"
 #include "HeaderCharset.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
@@ -68,7 +69,16 @@ bool SetCommand::prepare(const QCommandLineParser &parser, const QStringList &fi
         *error = QStringLiteral("give either --title or --title-hex");
         return false;
     }
+    // Typed fields are text: a byte the command line gave that is not UTF-8
+    // (a Latin-1 "\xE9") is named as the byte it is.
     QString problem;
+    for (const QString &option : {titleOption, titleHexOption, makerOption, idOption, versionOption}) {
+        problem = FileName::notTextProblem(parser.value(option));
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("--%1: ").arg(option) + problem;
+            return false;
+        }
+    }
     if (parser.isSet(titleOption)) {
         m_title = titleBytes(parser.value(titleOption), &problem);
         if (!m_title) {

@@ -137,7 +137,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
 
     HeaderDocument document(library);
     CommandContext context{document, output};
-    output.progress().start(files.size());
+    output.progress().start();
     const int status = command->run(files, context);
     return finish(status, prefix, output);
 }
@@ -151,7 +151,8 @@ int TamaroTool::writeHelp(const QString &text, Output &output)
 int TamaroTool::finish(int status, const QString &prefix, Output &output)
 {
     if (!output.finish()) {
-        output.message(prefix + QStringLiteral("standard output could not be written"));
+        if (!output.writeFailureTold())
+            output.message(prefix + QStringLiteral("standard output could not be written"));
         return ExitFileFailed;
     }
     return status;

@@ -31,8 +31,8 @@ private:
     Command *find(const QString &name) const;
     // Writes the text of --help or --version; status 1 when it cannot be written.
     static int writeHelp(const QString &text, Output &output);
-    // Flushes the output: status, or 1 with a message when standard output
-    // could not be written.
+    // Flushes the output: status, or 1 when standard output could not be
+    // written, with a message unless the failure was told already.
     static int finish(int status, const QString &prefix, Output &output);
     // The parser's error as the program's one line, with where to find help.
     static QString parseErrorText(const QCommandLineParser &parser, const QStringList &words, const Command &command);

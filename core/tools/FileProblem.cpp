@@ -1,13 +1,19 @@
 #include "FileProblem.h"
 
 #include "HeaderDocument.h"
+#include "RomHeader.h"
 #include "RomImage.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #else
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +38,12 @@ QByteArray folderOf(const QByteArray &path)
 QString FileProblem::loadReason(const QByteArray &nativePath, TamaroLoadStatus status, int error)
 {
     const QString windowText = HeaderDocument::loadMessage(status).lines.join(QLatin1Char(' '));
-    if (status == LoadTooSmall || status == LoadBadReserved)
+    if (status == LoadBadReserved) {
+        // The window's text says only that the image is refused; the bytes say why.
+        const QString problem = fileReservedBytesProblem(nativePath);
+        return problem.isEmpty() ? windowText : windowText + QStringLiteral(" (") + problem + QLatin1Char(')');
+    }
+    if (status == LoadTooSmall)
         return windowText;
     const QString problem = pathProblem(nativePath, true);
     if (!problem.isEmpty())
@@ -49,6 +60,45 @@ QString FileProblem::saveReason(const QByteArray &nativePath, int error)
 {
     const QString problem = pathProblem(nativePath, false);
     return problem.isEmpty() ? systemText(error) : problem;
+}
+
+QString FileProblem::reservedBytesProblem(QByteArrayView image)
+{
+    if (image.size() > RomImage::ReadCapacity || !RomHeader::fits(int32_t(image.size())))
+        return {};
+    const QByteArrayView checked = RomHeader::bytesIn(image).sliced(
+        RomHeader::ReservedOffset, RomHeader::FifthReservedOffset - RomHeader::ReservedOffset);
+    if (std::all_of(checked.begin(), checked.end(), [](char byte) { return byte == 0; }))
+        return {};
+    QStringList bytes;
+    for (const char byte : checked)
+        bytes.append(QStringLiteral("0x%1").arg(QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0')));
+    return QStringLiteral("the reserved bytes at header offsets %1 to %2 are %3; the library loads only images where "
+                          "they are all zero")
+        .arg(RomHeader::ReservedOffset)
+        .arg(RomHeader::FifthReservedOffset - 1)
+        .arg(bytes.join(u' '));
+}
+
+QString FileProblem::fileReservedBytesProblem(const QByteArray &nativePath)
+{
+    // Only the end that holds the header is read: the shortest image is 545 bytes.
+    QByteArray tail(RomHeader::OffsetFromEnd + 1, Qt::Uninitialized);
+#ifdef Q_OS_UNIX
+    // Never waits on what is not a regular file, should one lie there now.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat info;
+    const bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= tail.size()
+                      && ::pread(fd, tail.data(), size_t(tail.size()), info.st_size - tail.size()) == tail.size();
+    ::close(fd);
+#else
+    QFile file(QFile::decodeName(nativePath));
+    const bool read = file.open(QIODevice::ReadOnly) && file.size() >= tail.size() && file.seek(file.size() - tail.size())
+                      && file.read(tail.data(), tail.size()) == tail.size();
+#endif
+    return read ? reservedBytesProblem(QByteArrayView(tail)) : QString();
 }
 
 QString FileProblem::pathProblem(const QByteArray &nativePath, bool missingFileIsProblem)

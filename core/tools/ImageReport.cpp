@@ -36,6 +36,8 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
     report.romId = fields.romId;
     report.version = fields.version;
     report.versionText = HeaderDocument::versionText(fields.version);
+    report.reservedBytes = header.sliced(RomHeader::ReservedOffset, RomHeader::FifthReservedOffset - RomHeader::ReservedOffset)
+                               .toByteArray();
     report.reservedByte = uint8_t(header[RomHeader::FifthReservedOffset]);
 
     report.checksumWithHeader = document.checksum(HeaderDocument::Checksum::WithHeader);

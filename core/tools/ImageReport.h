@@ -58,6 +58,9 @@ public:
     int version = 0;
     // "1." and the version byte in decimal.
     QString versionText;
+    // The first four reserved bytes (header offsets 20 to 23), which the
+    // library's loader requires to be zero.
+    QByteArray reservedBytes;
     // The fifth reserved byte, the one the loader does not check.
     uint8_t reservedByte = 0;
 

@@ -31,6 +31,7 @@ QJsonObject ImageReportJson::json(const ImageReport &report, const DatSet &dats)
     facts.insert(QStringLiteral("rom_id"), report.romId);
     facts.insert(QStringLiteral("version"), report.version);
     facts.insert(QStringLiteral("version_text"), report.versionText);
+    facts.insert(QStringLiteral("reserved_hex"), hex(report.reservedBytes));
     facts.insert(QStringLiteral("reserved_byte"), report.reservedByte);
     facts.insert(QStringLiteral("checksum_with_header"), text(report.checksumWithHeader));
     facts.insert(QStringLiteral("checksum_without_header"), text(report.checksumWithoutHeader));

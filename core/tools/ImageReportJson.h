@@ -16,7 +16,7 @@ public:
     // own way ("path"): "size", "size_text", "header_offset", "title",
     // "title_shift_jis", "title_hex", "title_romaji", "maker", "maker_name"
     // (null for an unknown code), "maker_homebrew", "rom_id", "version",
-    // "version_text", "reserved_byte", "checksum_with_header",
+    // "version_text", "reserved_hex", "reserved_byte", "checksum_with_header",
     // "checksum_without_header", "mirror_part", "mirror_copies"; with the
     // digests "crc32", "md5", "sha1", "sha256"; when DATs were searched
     // "dat_match" (DatMatchReport::json() of the match in dats, or null).

@@ -94,6 +94,14 @@ std::optional<ImageSource::Item> ImageSource::next()
 
 std::optional<ImageSource::Step> ImageSource::nextStep()
 {
+    std::optional<Step> step = takeStep();
+    if (step)
+        ++m_steps;
+    return step;
+}
+
+std::optional<ImageSource::Step> ImageSource::takeStep()
+{
     for (;;) {
         if (m_walk) {
             std::optional<FolderWalk::Entry> entry = m_walk->next();
@@ -294,6 +302,11 @@ ImageSource::Item ImageSource::readStandardInput()
         return item;
     }
     item.status = lengthStatus(bytes.size());
+    if (item.status == LoadEmpty) {
+        // No file by the name "-" is meant.
+        item.problem = QStringLiteral("standard input is empty");
+        item.problemStatus = QStringLiteral("LoadEmpty");
+    }
     if (item.status == LoadOk)
         item.bytes = std::move(bytes);
     return item;
@@ -323,7 +336,7 @@ bool ImageSource::splitMember(const QByteArray &path, QByteArray *archive, QByte
     return false;
 }
 
-QString ImageSource::refusalToWrite(const QByteArray &path)
+QString ImageSource::refusalToWrite(const QByteArray &path, bool sizeChecked)
 {
     QByteArray archive, member;
     if (splitMember(path, &archive, &member))
@@ -331,10 +344,15 @@ QString ImageSource::refusalToWrite(const QByteArray &path)
     if (ArchiveReader::kindOf(path) && isRegularFile(path))
         return QStringLiteral("the file is an archive; nothing is written into an archive (extract the image first)");
     struct stat info;
-    if (stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > RomImage::RomCapacity)
-        return QStringLiteral("the image is %1; the largest image the library saves is %2")
-            .arg(sizeText(info.st_size), sizeText(RomImage::RomCapacity));
+    if (sizeChecked && stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > RomImage::RomCapacity)
+        return largerThanSaved(info.st_size);
     return {};
+}
+
+QString ImageSource::largerThanSaved(qint64 size)
+{
+    return QStringLiteral("the image is %1; the largest image the library saves is %2")
+        .arg(sizeText(size), sizeText(RomImage::RomCapacity));
 }
 
 QString ImageSource::sizeText(qint64 bytes)

@@ -105,6 +105,9 @@ public:
     static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each);
     // The index of the path given that the last item came from.
     qsizetype pathIndex() const { return m_next - 1; }
+    // The number of the file (a step of nextStep(), counted from 1) that the
+    // last item came from, as FileCount counts them.
+    qsizetype fileNumber() const { return m_steps; }
     // Whether path stands for one image only: not a folder, not a whole archive.
     static bool namesOneImage(const QByteArray &path);
 
@@ -117,9 +120,12 @@ public:
     static bool splitMember(const QByteArray &path, QByteArray *archive, QByteArray *member);
     // Why the commands that write an image cannot write the one at path, or
     // empty: an archive or a member of one ("nothing is written into an
-    // archive"), or an image larger than the library saves ("the image is
-    // 16 MiB; the largest image the library saves is 4 MiB").
-    static QString refusalToWrite(const QByteArray &path);
+    // archive"), or, when sizeChecked, an image larger than the library saves
+    // (largerThanSaved(): "the image is 16 MiB; the largest image the library
+    // saves is 4 MiB").
+    static QString refusalToWrite(const QByteArray &path, bool sizeChecked = true);
+    // The refusal of an image of size bytes, more than the library saves.
+    static QString largerThanSaved(qint64 size);
     // A byte count in the largest unit that divides it: "16 MiB", "513 KiB", "1000 bytes".
     static QString sizeText(qint64 bytes);
 
@@ -131,9 +137,12 @@ private:
     // The unit of a file the walk or the command line gives: an archive, or
     // a loose file.
     static Unit unitFor(const QByteArray &path);
+    // nextStep() without its count.
+    std::optional<Step> takeStep();
 
     QByteArrayList m_paths;
     qsizetype m_next = 0;
+    qsizetype m_steps = 0;
     std::unique_ptr<FolderWalk> m_walk;
     std::unique_ptr<ArchiveReader> m_archive;
     QByteArray m_archivePath;

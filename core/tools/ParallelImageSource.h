@@ -42,6 +42,8 @@ public:
         Result result{};
         // The index of the path given that the item came from.
         qsizetype pathIndex = 0;
+        // The number of the file it came from (ImageSource::fileNumber()).
+        qsizetype fileNumber = 0;
     };
 
     ParallelImageSource(const QByteArrayList &paths, Work work, int threads = QThread::idealThreadCount())
@@ -109,24 +111,27 @@ private:
             }
             auto slot = std::make_shared<Slot>();
             const qsizetype pathIndex = m_source.pathIndex();
+            const qsizetype fileNumber = m_source.fileNumber();
             m_slots.push_back(slot);
             if (step->item) {
-                Entry entry{std::move(*step->item), Result{}, pathIndex};
+                Entry entry{std::move(*step->item), Result{}, pathIndex, fileNumber};
                 if (entry.item.ok())
                     entry.result = m_work(entry.item);
                 slot->entries.push_back(std::move(entry));
                 slot->done = true;
                 continue;
             }
-            m_pool.start([this, slot, pathIndex, unit = std::move(step->unit)] { read(*slot, unit, pathIndex); });
+            m_pool.start([this, slot, pathIndex, fileNumber, unit = std::move(step->unit)] {
+                read(*slot, unit, pathIndex, fileNumber);
+            });
         }
     }
 
     // On a worker: reads one unit into its slot, waiting for room in it.
-    void read(Slot &slot, const ImageSource::Unit &unit, qsizetype pathIndex)
+    void read(Slot &slot, const ImageSource::Unit &unit, qsizetype pathIndex, qsizetype fileNumber)
     {
         ImageSource::readUnit(unit, [&](ImageSource::Item &&item) {
-            Entry entry{std::move(item), Result{}, pathIndex};
+            Entry entry{std::move(item), Result{}, pathIndex, fileNumber};
             if (entry.item.ok())
                 entry.result = m_work(entry.item);
             std::unique_lock lock(m_mutex);

@@ -55,14 +55,14 @@ QString PipedImage::filePath() const
     return m_dir.isValid() ? m_dir.filePath(QStringLiteral("image.vb")) : QString();
 }
 
-bool PipedImage::receive(QIODevice &in, QString *error)
+bool PipedImage::receive(QIODevice &in, QString *error, qint64 capacity)
 {
     QFile file(filePath());
     if (!m_dir.isValid() || !file.open(QIODevice::WriteOnly)) {
         *error = QStringLiteral("no temporary file for standard input: ") + (m_dir.isValid() ? file.errorString() : m_dir.errorString());
         return false;
     }
-    qint64 left = qint64(RomImage::RomCapacity) + 1;
+    qint64 left = capacity + 1;
     while (left > 0) {
         // Blocks until the pipe gives bytes or ends; nothing read is its end.
         const QByteArray chunk = in.read(std::min<qint64>(left, 1 << 16));

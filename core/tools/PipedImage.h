@@ -5,6 +5,8 @@
 #ifndef PIPEDIMAGE_H
 #define PIPEDIMAGE_H
 
+#include "RomImage.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -36,10 +38,10 @@ public:
     // The file the image passes through; it does not exist until written.
     QString filePath() const;
 
-    // Copies in to the file: at most one byte more than RomImage::RomCapacity,
-    // so a longer stream is refused when the file is loaded, as a longer file
-    // is. On failure returns false with *error set to one line.
-    bool receive(QIODevice &in, QString *error);
+    // Copies in to the file: at most one byte more than capacity, so a longer
+    // stream is refused when the file is loaded, as a longer file is. On
+    // failure returns false with *error set to one line.
+    bool receive(QIODevice &in, QString *error, qint64 capacity = RomImage::RomCapacity);
     // The file's bytes, to be written to standard output. On failure returns
     // nothing with *error set to one line.
     std::optional<QByteArray> contents(QString *error) const;

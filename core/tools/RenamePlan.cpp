@@ -71,6 +71,9 @@ QString RenamePlan::nameProblem(const QString &name)
             return QStringLiteral("the name holds \"%1\", which Windows does not take").arg(c);
 #endif
     }
+    // Folder walks leave such a file out, as the shell and file managers hide it.
+    if (name.startsWith(u'.'))
+        return QStringLiteral("the name starts with \".\", which hides the file from folder walks");
     if (QFile::encodeName(name).size() > MaxNameBytes)
         return QStringLiteral("the name is longer than %1 bytes").arg(MaxNameBytes);
     return {};

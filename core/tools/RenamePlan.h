@@ -38,7 +38,8 @@ public:
 
     const QList<Item> &items() const { return m_items; }
 
-    // Why name cannot be a file name, or empty: empty, "." or "..", a path
+    // Why name cannot be a file name, or empty: empty, "." or "..", a first
+    // "." (the file would be hidden, left out of every folder walk), a path
     // separator ("/" or "\"), a control character, or longer than 255 bytes.
     static QString nameProblem(const QString &name);
     // The name for an archive holding one image the DAT names romName:

@@ -157,7 +157,8 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
         {zip + QStringLiteral("#a.vb"), "the image is inside an archive; nothing is written into an archive (extract it first)"},
         {zip, "the file is an archive; nothing is written into an archive (extract the image first)"},
         {big, "the image is 16 MiB; the largest image the library saves is 4 MiB"},
-        {reserved, "Invalid VB ROM image."},
+        {reserved, "Invalid VB ROM image. (the reserved bytes at header offsets 20 to 23 are 0x00 0x01 0x00 0x00; the "
+                   "library loads only images where they are all zero)"},
         {folder, "it is a folder"},
     };
     for (const QStringList &command : {QStringList{QStringLiteral("set"), QStringLiteral("--title"), QStringLiteral("X")},
@@ -165,6 +166,12 @@ TEST_F(CliArchivesTest, WritingCommandsRefuseArchivesMembersAndImagesOverTheLibr
                                        QStringList{QStringLiteral("trim")}}) {
         for (const auto &c : cases) {
             const CliResult result = runTamaro(QStringList(command) << c.file);
+            if (command.first() == u"trim" && c.file == big) {
+                // trim reads images up to 16 MiB; one that is not mirrored is left alone.
+                EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+                EXPECT_TRUE(result.err.isEmpty() && result.out.isEmpty());
+                continue;
+            }
             EXPECT_EQ(result.exitCode, 1) << command.first().toStdString();
             EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: %2\n").arg(c.file, QLatin1String(c.message)));
         }

@@ -101,6 +101,23 @@ TEST_F(CliCommandsTest, UsageErrorsDoNothingAndExitTwo)
         EXPECT_EQ(result.err.count('\n'), 1) << c.message;
         EXPECT_TRUE(result.out.isEmpty()) << c.message;
     }
+    // A value given in bytes that are not UTF-8 (a Latin-1 terminal) is
+    // quoted with those bytes shown, not as "?".
+    const struct
+    {
+        QList<QByteArray> arguments;
+        QByteArray message;
+    } byteCases[] = {
+        {{"pad", QFile::encodeName(rom), "--cart", "\xE9"},
+         "tamaro: pad: --cart: no cartridge \"\\xe9\"; \"tamaro carts\" lists them\n"},
+        {{"lint", "-Wno-caf\xE9", QFile::encodeName(rom)}, "tamaro: lint: -Wno-caf\\xe9: there is no warning \"caf\\xe9\""},
+        {{"fr\xF6" "b"}, "tamaro: unknown command \"fr\\xf6b\""},
+    };
+    for (const auto &c : byteCases) {
+        const CliResult result = runTamaroBytes(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+    }
     EXPECT_EQ(read(rom), image);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("game.vb")});
 }
@@ -121,6 +138,7 @@ TEST_F(CliCommandsTest, InfoShowsTheHeaderAsTextAndJson)
                                                 "maker: \"EB\" Atlus\n"
                                                 "rom id: \"VGME\"\n"
                                                 "version: 7 (1.7)\n"
+                                                "reserved bytes 20-23: 00 00 00 00\n"
                                                 "reserved byte: 0x00\n")
                                      .arg(rom);
     EXPECT_TRUE(text.outText().startsWith(expectedText)) << text.out.toStdString();
@@ -169,18 +187,24 @@ TEST_F(CliCommandsTest, InfoShowsTheTitleAsEmulatorsReadIt)
     EXPECT_EQ(info[u"title_shift_jis"].toString(), QStringLiteral("\u3042\u3044\u3046\u30BF\u30EA\u30B9A\uFFFD"));
 }
 
-TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheFifthReservedByte)
+TEST_F(CliCommandsTest, InfoNamesAnUnknownMakerAndShowsTheReservedBytes)
 {
     QByteArray image = makeImage(1024, "X", "ZZ");
+    // The library refuses the image for byte 22; info reads it all the same.
+    image[tamaro_test::headerOffset(1024) + 22] = '\x40';
     image[tamaro_test::headerOffset(1024) + 24] = '\x5A';
     const QString rom = write(QStringLiteral("odd.vb"), image);
     const CliResult json = runTamaro({QStringLiteral("info"), QStringLiteral("--json"), rom});
     const QJsonObject info = json.json()[0].toObject();
     EXPECT_TRUE(info[u"maker_name"].isNull());
+    EXPECT_EQ(info[u"reserved_hex"].toString(), QStringLiteral("00004000"));
     EXPECT_EQ(info[u"reserved_byte"].toInt(), 0x5A);
     const CliResult text = runTamaro({QStringLiteral("info"), rom});
     EXPECT_TRUE(text.outText().contains(QStringLiteral("maker: \"ZZ\" (unknown)\n")));
-    EXPECT_TRUE(text.outText().contains(QStringLiteral("reserved byte: 0x5a\n")));
+    EXPECT_TRUE(text.outText().contains(
+        QStringLiteral("reserved bytes 20-23: 00 00 40 00 (not all zero: the library refuses to load the image)\n"
+                       "reserved byte: 0x5a\n")))
+        << text.out.toStdString();
 }
 
 // Every line and every JSON member of info, whole: a mirrored image that is
@@ -211,6 +235,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "maker: \"01\" Nintendo\n"
                              "rom id: \"VSME\"\n"
                              "version: 1 (1.1)\n"
+                             "reserved bytes 20-23: 00 00 00 00\n"
                              "reserved byte: 0x00\n"
                              "checksum with header: 02C36C00\n"
                              "checksum without header: 02C0F100\n"
@@ -235,6 +260,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "maker: \"ZZ\" (unknown)\n"
                              "rom id: \"VGME\"\n"
                              "version: 3 (1.3)\n"
+                             "reserved bytes 20-23: 00 00 00 00\n"
                              "reserved byte: 0x5a\n"
                              "checksum with header: 053A3E00\n"
                              "checksum without header: 05258000\n"
@@ -279,6 +305,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"mirror_part\": 1024,\n"
                              "        \"path\": \"%1\",\n"
                              "        \"reserved_byte\": 0,\n"
+                             "        \"reserved_hex\": \"00000000\",\n"
                              "        \"rom_id\": \"VSME\",\n"
                              "        \"schema\": 2,\n"
                              "        \"sha1\": \"deaba47556dc8a8e8f3e94171943474a6cd22916\",\n"
@@ -306,6 +333,7 @@ TEST_F(CliCommandsTest, InfoPrintsEveryFieldExactlyAsTextAndJson)
                              "        \"mirror_part\": 1024,\n"
                              "        \"path\": \"%2\",\n"
                              "        \"reserved_byte\": 90,\n"
+                             "        \"reserved_hex\": \"00000000\",\n"
                              "        \"rom_id\": \"VGME\",\n"
                              "        \"schema\": 2,\n"
                              "        \"sha1\": \"e49e42cebfe1b6c8acf2a71d591394c2c3d4aa13\",\n"
@@ -531,6 +559,35 @@ TEST_F(CliCommandsTest, StandardOutputThatCannotBeWrittenGivesStatusOne)
                                            : arguments[0] + ": ";
             EXPECT_EQ(result.exitCode, 1) << redirect.toStdString() << " " << arguments.join(' ').toStdString();
             EXPECT_EQ(result.err, "tamaro: " + command + "standard output could not be written\n");
+        }
+    }
+    EXPECT_EQ(read(QString::fromUtf8(rom)), image);
+}
+
+// An image that standard output does not take is not told as changed: the one
+// line says it was not written.
+TEST_F(CliCommandsTest, AnImageStandardOutputDoesNotTakeIsNotToldAsChanged)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QByteArray image = makeImage(1024);
+    const QByteArray rom = QFile::encodeName(write(QStringLiteral("game.vb"), image));
+    const QByteArray mirrored = QFile::encodeName(write(QStringLiteral("mirrored.vb"), image.repeated(2)));
+    const QList<QByteArrayList> commands = {
+        {"set", rom, "--title", "NEW", "-o", "-"},
+        {"set", rom, "--title", "GAME", "-o", "-"}, // nothing changes, the image still goes out
+        {"pad", rom, "--size", "2K", "-o", "-"},
+        {"trim", mirrored, "-o", "-"},
+    };
+    for (const QString &redirect : {QStringLiteral("> /dev/full"), QStringLiteral(">&-")}) {
+        for (const QByteArrayList &arguments : commands) {
+            const CliResult result = runTamaroBytes(arguments, redirect);
+            const std::string run = redirect.toStdString() + " " + arguments.join(' ').toStdString();
+            EXPECT_EQ(result.exitCode, 1) << run;
+            EXPECT_TRUE(result.errText().startsWith(
+                QStringLiteral("tamaro: -: the image could not be written to standard output (")))
+                << run << ": " << result.err.toStdString();
+            EXPECT_EQ(result.err.count('\n'), 1) << run << ": " << result.err.toStdString();
         }
     }
     EXPECT_EQ(read(QString::fromUtf8(rom)), image);

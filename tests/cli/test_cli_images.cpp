@@ -1,6 +1,8 @@
 // lint, pad, trim and the hashes, DAT and mirroring of info.
 #include "CliTestSupport.h"
 
+#include "RomHeader.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QJsonObject>
@@ -173,6 +175,56 @@ TEST_F(CliImagesTest, PadThenTrimGivesBackTheSameBytes)
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_TRUE(again.out.isEmpty());
     EXPECT_EQ(read(rom), image);
+}
+
+// trim's main use: an overdump larger than the library loads is cut down to
+// what it saves; a result still larger, or an image the library refuses, is
+// refused and left as it was.
+TEST_F(CliImagesTest, TrimCutsAnOverdumpLargerThanTheLibraryLoads)
+{
+    const QByteArray image = makeImage(512 * 1024, "OVERDUMP", "01", "VODJ", 0, '\x3C');
+    const QByteArray overdump = image.repeated(32); // 16 MiB
+    const QString rom = write(QStringLiteral("overdump.vb"), overdump);
+    const QString trimmed = path(QStringLiteral("trimmed.vb"));
+
+    const CliResult dry = runTamaro({QStringLiteral("trim"), rom, QStringLiteral("--dry-run")});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.outText(), QStringLiteral("size: 16777216 -> 524288\n"));
+    EXPECT_EQ(read(rom), overdump);
+    const CliResult toFile = runTamaro({QStringLiteral("trim"), rom, QStringLiteral("-o"), trimmed});
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+    EXPECT_EQ(read(trimmed), image);
+    const CliResult piped = runTamaroWithInput({QStringLiteral("trim"), QStringLiteral("-")}, overdump);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out, image);
+    EXPECT_EQ(piped.errText(), QStringLiteral("size: 16777216 -> 524288\n"));
+    const CliResult inPlace = runTamaro({QStringLiteral("trim"), rom});
+    EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err.toStdString();
+    EXPECT_EQ(read(rom), image);
+
+    QByteArray refusedImage = makeImage(8 << 20, "BIG");
+    const QString tooLarge = write(QStringLiteral("large.vb"), refusedImage.repeated(2));
+    refusedImage[RomHeader::offsetIn(8 << 20) + 23] = 1;
+    const QString reserved = write(QStringLiteral("reserved.vb"), refusedImage.repeated(2));
+    const QString over = write(QStringLiteral("over.vb"), makeImage(0x1000000 + 4));
+    const struct
+    {
+        QString file;
+        QString message;
+    } refusals[] = {
+        {tooLarge, QStringLiteral("the image is 8 MiB; the largest image the library saves is 4 MiB")},
+        {reserved, QStringLiteral("Invalid VB ROM image. (the reserved bytes at header offsets 20 to 23 are 0x00 0x00 "
+                                  "0x00 0x01; the library loads only images where they are all zero)")},
+        {over, QStringLiteral("the file is longer than 16777216 bytes")},
+    };
+    for (const auto &c : refusals) {
+        const QByteArray before = read(c.file);
+        const CliResult result = runTamaro({QStringLiteral("trim"), c.file});
+        EXPECT_EQ(result.exitCode, 1) << c.message.toStdString();
+        EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: %2\n").arg(c.file, c.message));
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_EQ(read(c.file), before);
+    }
 }
 
 TEST_F(CliImagesTest, PadRefusesWhatItCannotDo)

@@ -85,21 +85,32 @@ TEST_F(CliPipesTest, BadInputAndMisuseFailWithOneLine)
         QStringList arguments;
         QByteArray input;
         int status;
+        QString message; // the start of the one line
     };
+    const QString emptyInput = QStringLiteral("tamaro: -: standard input is empty\n");
     const QList<Case> cases{
-        {"not an image", {QStringLiteral("info"), dash}, QByteArray("hello"), 1},
-        {"empty input", {QStringLiteral("set"), dash, QStringLiteral("--version"), QStringLiteral("1")}, QByteArray(), 1},
-        {"longer than the console's address space", {QStringLiteral("info"), dash}, makeImage(17 << 20), 1},
-        {"longer than the library saves", {QStringLiteral("trim"), dash}, makeImage(8 << 20), 1},
-        {"two standard inputs", {QStringLiteral("info"), dash, dash}, image, 2},
-        {"standard output for several images", {QStringLiteral("trim"), dash, rom}, image, 2},
+        {"not an image", {QStringLiteral("info"), dash}, QByteArray("hello"), 1, QStringLiteral("tamaro: -: File too small")},
+        {"empty input", {QStringLiteral("set"), dash, QStringLiteral("--version"), QStringLiteral("1")}, QByteArray(), 1,
+         emptyInput},
+        {"empty input to a reading command", {QStringLiteral("info"), dash}, QByteArray(), 1, emptyInput},
+        {"empty input in JSON", {QStringLiteral("lint"), QStringLiteral("--json"), dash}, QByteArray(), 1, emptyInput},
+        {"longer than the console's address space", {QStringLiteral("info"), dash}, makeImage(17 << 20), 1,
+         QStringLiteral("tamaro: -: standard input is longer than")},
+        {"longer than the library saves", {QStringLiteral("trim"), dash}, makeImage(8 << 20), 1,
+         QStringLiteral("tamaro: -: the image is 8 MiB; the largest image the library saves is 4 MiB\n")},
+        {"two standard inputs", {QStringLiteral("info"), dash, dash}, image, 2, QStringLiteral("tamaro: info: ")},
+        {"standard output for several images", {QStringLiteral("trim"), dash, rom}, image, 2, QStringLiteral("tamaro: trim: ")},
     };
     for (const Case &c : cases) {
         const CliResult result = runTamaroWithInput(c.arguments, c.input);
         EXPECT_EQ(result.exitCode, c.status) << c.name;
-        EXPECT_TRUE(result.out.isEmpty()) << c.name;
+        if (c.arguments.contains(QStringLiteral("--json"))) {
+            EXPECT_EQ(result.json()[0][u"error"][u"reason"].toString(), QStringLiteral("standard input is empty")) << c.name;
+        } else {
+            EXPECT_TRUE(result.out.isEmpty()) << c.name;
+        }
         EXPECT_EQ(result.err.count('\n'), 1) << c.name << ": " << result.err.toStdString();
-        EXPECT_TRUE(result.errText().startsWith(QStringLiteral("tamaro: "))) << c.name;
+        EXPECT_TRUE(result.errText().startsWith(c.message)) << c.name << ": " << result.err.toStdString();
     }
     EXPECT_EQ(read(rom), image);
 }

@@ -104,12 +104,22 @@ TEST_F(CliSetTest, SeveralImagesNameTheirFileAndAFailureStopsNoOther)
     const QString a = write(QStringLiteral("a.vb"), makeImage(1024, "A"));
     const QString b = write(QStringLiteral("b.vb"), makeImage(1024, "B"));
     const QString bad = write(QStringLiteral("bad.vb"), QByteArray(100, 'x'));
-    const CliResult result = runTamaro({QStringLiteral("set"), QStringLiteral("--maker"), QStringLiteral("01"), a, bad, b});
+    // The library loads no image whose reserved bytes 20 to 23 are not all zero.
+    QByteArray refusedImage = makeImage(1024, "R");
+    refusedImage[RomHeader::offsetIn(1024) + 22] = '\x40';
+    const QString refused = write(QStringLiteral("refused.vb"), refusedImage);
+    const CliResult result =
+        runTamaro({QStringLiteral("set"), QStringLiteral("--maker"), QStringLiteral("01"), a, bad, refused, b});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.outText(), QStringLiteral("%1: maker: \"EB\" -> \"01\"\n%2: maker: \"EB\" -> \"01\"\n").arg(a, b));
-    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: %1: File too small to be a VB ROM image.\n").arg(bad));
+    EXPECT_EQ(result.errText(),
+              QStringLiteral("tamaro: %1: File too small to be a VB ROM image.\n"
+                             "tamaro: %2: Invalid VB ROM image. (the reserved bytes at header offsets 20 to 23 are "
+                             "0x00 0x00 0x40 0x00; the library loads only images where they are all zero)\n")
+                  .arg(bad, refused));
     EXPECT_EQ(info(b)[u"maker_name"].toString(), QStringLiteral("Nintendo"));
     EXPECT_EQ(read(bad), QByteArray(100, 'x'));
+    EXPECT_EQ(read(refused), refusedImage);
 }
 
 TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
@@ -173,6 +183,26 @@ TEST_F(CliSetTest, BadValuesAreUsageErrorsThatWriteNothing)
         const CliResult result = runTamaro(c.arguments);
         EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
         EXPECT_TRUE(result.errText().startsWith(QStringLiteral("tamaro: set: ") + c.message)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    // Bytes that are not UTF-8 (a Latin-1 shell) are named as bytes, placed
+    // among the characters around them.
+    const struct
+    {
+        QByteArray option, value;
+        QString message;
+    } byteCases[] = {
+        {"--title", "caf\xE9", QStringLiteral("--title: the byte 0xE9 at place 4 is not UTF-8 text")},
+        {"--title", "\xE3\x82\xAC\xFF", QStringLiteral("--title: the byte 0xFF at place 2 is not UTF-8 text")},
+        {"--id", "V\xE3\x81", QStringLiteral("--id: the byte 0xE3 at place 2 is not UTF-8 text")},
+        {"--maker", "\x80", QStringLiteral("--maker: the byte 0x80 at place 1 is not UTF-8 text")},
+        {"--title-hex", "4\xB1", QStringLiteral("--title-hex: the byte 0xB1 at place 2 is not UTF-8 text")},
+        {"--version", "1.\xB2", QStringLiteral("--version: the byte 0xB2 at place 3 is not UTF-8 text")},
+    };
+    for (const auto &c : byteCases) {
+        const CliResult result = runTamaroBytes({"set", QFile::encodeName(rom), c.option, c.value});
+        EXPECT_EQ(result.exitCode, 2) << c.message.toStdString();
+        EXPECT_EQ(result.errText(), QStringLiteral("tamaro: set: ") + c.message + u'\n');
         EXPECT_TRUE(result.out.isEmpty());
     }
     EXPECT_EQ(read(rom), image);

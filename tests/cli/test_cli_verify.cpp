@@ -420,25 +420,29 @@ TEST_F(CliVerifyTest, RenameGivesMatchingFilesTheirEntrysName)
 
 TEST_F(CliVerifyTest, RenameNeverOverwritesNorMovesAFile)
 {
-    const QString dat = writeDat(QStringLiteral("set.dat"), {alpha, beta, {"../Up", delta.bytes, "VDLJ"}});
+    const QString dat =
+        writeDat(QStringLiteral("set.dat"), {alpha, beta, {"../Up", delta.bytes, "VDLJ"}, {".hidden", gamma.bytes, "VGMJ"}});
     const QString a1 = write(QStringLiteral("a1.vb"), alpha.bytes);
     const QString a2 = write(QStringLiteral("a2.vb"), alpha.bytes.repeated(2)); // both would be Alpha.vb
     const QString b = write(QStringLiteral("b.vb"), beta.bytes);
     write(QStringLiteral("Beta.vb"), "someone else's file");
     const QString d = write(QStringLiteral("d.vb"), delta.bytes);
+    const QString g = write(QStringLiteral("g.vb"), gamma.bytes); // would be hidden from every folder walk
     const QString archive = writeGzip(QStringLiteral("x.gz"), beta.bytes);
     const QStringList before = names();
 
-    const CliResult result = runTamaro({QStringLiteral("rename"), QStringLiteral("--dat"), dat, a1, a2, b, d,
+    const CliResult result = runTamaro({QStringLiteral("rename"), QStringLiteral("--dat"), dat, a1, a2, b, d, g,
                                         archive + QStringLiteral("#x")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     const QString err = result.errText();
-    EXPECT_EQ(err.count(u'\n'), 5) << err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 6) << err.toStdString();
     for (const QString &line : {QStringLiteral("tamaro: %1: not renamed to \"Alpha.vb\": more than one file would be named \"Alpha.vb\"").arg(a1),
                                 QStringLiteral("tamaro: %1: not renamed to \"Alpha.vb\": more than one file would be named \"Alpha.vb\"").arg(a2),
                                 QStringLiteral("tamaro: %1: not renamed to \"Beta.vb\": a file named \"Beta.vb\" exists").arg(b),
                                 QStringLiteral("tamaro: %1: not renamed to \"../Up.vb\": the name holds a path separator").arg(d),
+                                QStringLiteral("tamaro: %1: not renamed to \".hidden.vb\": the name starts with \".\", which "
+                                               "hides the file from folder walks").arg(g),
                                 QStringLiteral("tamaro: %1#x: the image is inside an archive").arg(archive)})
         EXPECT_TRUE(err.contains(line)) << line.toStdString() << "\n" << err.toStdString();
     EXPECT_EQ(names(), before);

@@ -1,4 +1,5 @@
 #include "ArchiveTestSupport.h"
+#include "FileCount.h"
 #include "ImageSource.h"
 #include "ParallelImageSource.h"
 #include "RomImage.h"
@@ -117,13 +118,20 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
     const QByteArrayList paths{r + "loose", r + "missing.vb", r + "loose/z1.zip#3.vb", r + "loose/z2.zip"};
 
     QList<ImageSource::Item> expected;
-    QList<qsizetype> expectedIndex;
+    QList<qsizetype> expectedIndex, expectedNumber;
     ImageSource plain(paths);
     while (std::optional<ImageSource::Item> item = plain.next()) {
         expected.append(*item);
         expectedIndex.append(plain.pathIndex());
+        expectedNumber.append(plain.fileNumber());
     }
     ASSERT_EQ(expected.size(), 30 + 4 * 12 + 2 + 1 + 1 + 12);
+    // Files, not items: an archive is one file however many members it has.
+    EXPECT_EQ(expectedNumber.first(), 1);
+    EXPECT_EQ(expectedNumber.last(), 30 + 4 + 2 + 1 + 1 + 1);
+    // Counted apart (standard input as one file, never read), to the same number.
+    EXPECT_EQ(FileCount(paths).waitForTotal(), expectedNumber.last());
+    EXPECT_EQ(FileCount(QByteArrayList{"-"} + paths).waitForTotal(), expectedNumber.last() + 1);
 
     const auto size = [](ImageSource::Item &item) { return std::move(item.bytes).size(); };
     for (int threads : {1, 3}) {
@@ -136,6 +144,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
             EXPECT_EQ(entry->item.problem, expected[i].problem);
             EXPECT_EQ(entry->result, expected[i].bytes.size()) << expected[i].fileName.constData();
             EXPECT_EQ(entry->pathIndex, expectedIndex[i]);
+            EXPECT_EQ(entry->fileNumber, expectedNumber[i]);
             ++i;
         }
         EXPECT_EQ(i, expected.size()) << threads << " threads";
