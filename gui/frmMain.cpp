@@ -493,7 +493,11 @@ bool frmMain::Form_Load()
     mnuFileSaveAs->setEnabled(false);
     mnuFileRun->setEnabled(false);
 
-    // 7. to 9. The settings, the image buffer, the Recent Files menu.
+    // 7. to 9. The settings, the image buffer, the Recent Files menu. The
+    // emulator command is read first: written by hand in a form Qt's reader
+    // takes apart, it is kept as written before the recent list's first
+    // write goes over every line.
+    EmulatorLauncher::command(*m_environment.store);
     m_recent.GetRegistry();
     setUpChecksumPanel();
     m_document.allocate();
@@ -1166,8 +1170,8 @@ void frmMain::mnuFileRun_Click()
     }
     QString problem;
     if (!EmulatorLauncher::start(EmulatorLauncher::command(*m_environment.store), m_document.path(), &problem)) {
-        message(problem + QStringLiteral("\rSet the command as \"") + EmulatorLauncher::settingsKey()
-                    + QStringLiteral("\" in the program's settings; %f stands for the ROM file."),
+        message(problem + QStringLiteral("\rSet the command as ") + EmulatorLauncher::placeText(*m_environment.store)
+                    + QStringLiteral("; %f stands for the ROM file."),
                 QStringLiteral("Run in Emulator"), QMessageBox::Warning);
     }
 }
