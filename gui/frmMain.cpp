@@ -687,8 +687,7 @@ void frmMain::mnuFileOpen_Click()
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
     dlgTamaro.InitDir = m_recent.dialogFolder();
-    dlgTamaro.ShowOpen();
-    if (!dlgTamaro.FileName.isEmpty())
+    if (dlgTamaro.ShowOpen())
         OpenRom(dlgTamaro.FileName);
 }
 
@@ -1128,10 +1127,10 @@ void frmMain::mnuFileSaveAs_Click()
     // The name is not cleared: the dialog starts with the one it last held.
     dlgTamaro.Filter = romFilter;
     dlgTamaro.InitDir = m_recent.dialogFolder();
-    dlgTamaro.ShowSave();
-    const QString name = dlgTamaro.FileName;
-    if (name.isEmpty())
+    // Cancelled, the dialog keeps its name for the next time.
+    if (!dlgTamaro.ShowSave())
         return;
+    const QString name = dlgTamaro.FileName;
 
     const QFileInfo existing(name);
     if (existing.exists() && !existing.isDir()) {

@@ -253,10 +253,10 @@ void TestSave::saveAsDialogKeepsItsName()
     QCOMPARE(f.dialogs.requests[0].filter, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"));
     QCOMPARE(f.dialogs.requests[0].initialDir, f.dir.path());
     QCOMPARE(f.dialogs.requests[0].fileName, file);
-    // Cancelled: nothing was written, and the dialog holds no name any more.
+    // Cancelled: nothing was written, and the dialog starts again with the same name.
     QCOMPARE(MainWindowFixture::readFile(file), original);
     window.mnuFileSaveAs->trigger();
-    QCOMPARE(f.dialogs.requests[1].fileName, QString());
+    QCOMPARE(f.dialogs.requests[1].fileName, file);
 
     const QString copy = f.path(QStringLiteral("copy.vb"));
     f.dialogs.files.enqueue(copy);
