@@ -6,6 +6,7 @@
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "EmulatorLauncher.h"
+#include "FileNameText.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
@@ -695,7 +696,9 @@ void frmMain::mnuFileOpenFolder_Click()
 {
     const QString folder = [this] {
         const BusyScope busy(m_busy);
-        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), m_recent.dialogFolder());
+        // Where the user last was: the last folder opened, else where the file dialogs start.
+        const QString last = frmCollection::lastFolder(*m_environment.store);
+        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), last.isEmpty() ? m_recent.dialogFolder() : last);
     }();
     if (!folder.isEmpty())
         OpenFolder(folder);
@@ -711,24 +714,36 @@ void frmMain::OpenFolder(const QString &path)
         environment.defaultDat = m_environment.defaultDat;
         environment.readerCount = m_environment.collectionReaders;
         m_collection = new frmCollection(environment, this);
-        connect(m_collection, &frmCollection::openRequested, this,
-                [this](const QByteArray &fileName, bool readOnly) {
-                    // As File > Open: unsaved edits are asked about first.
-                    if (!takesDrops() || !discardChangesAllowed())
-                        return;
-                    if (readOnly)
-                        OpenArchiveMember(fileName);
-                    else
-                        OpenRom(QFile::decodeName(fileName));
-                    raise();
-                    activateWindow();
-                });
+        connect(m_collection, &frmCollection::openRequested, this, &frmMain::openFromCollection);
         connect(this, &frmMain::saved, m_collection, &frmCollection::fileSaved);
     }
     m_collection->openFolder(path);
     m_collection->show();
     m_collection->raise();
     m_collection->activateWindow();
+}
+
+void frmMain::openFromCollection(const QByteArray &fileName, bool readOnly)
+{
+    if (!takesDrops())
+        return;
+    // The window keeps a loose file's name as text, and would save to the
+    // text's file: a name that is not text is refused before anything is
+    // asked, and the image shown stays. A member is read by its bytes.
+    if (!readOnly && QFile::encodeName(QFile::decodeName(fileName)) != fileName) {
+        message(QStringLiteral("File name is not UTF-8 text: ") + FileNameText::shown(fileName),
+                QStringLiteral("Invalid filename"), QMessageBox::Warning);
+        return;
+    }
+    // As File > Open: unsaved edits are asked about first.
+    if (!discardChangesAllowed())
+        return;
+    if (readOnly)
+        OpenArchiveMember(fileName);
+    else
+        OpenRom(QFile::decodeName(fileName));
+    raise();
+    activateWindow();
 }
 
 void frmMain::mnuFileRecent_Click(int index)

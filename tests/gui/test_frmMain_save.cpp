@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
