@@ -26,10 +26,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -725,6 +727,8 @@ void TestCollection::namesThatAreNotUtf8AreShownAndExportedEscaped()
         const QByteArray bytes = image(1024, "BAD NAME", "VBNJ", 14);
         out.write(bytes.constData(), bytes.size());
     }
+    // Removed by its bytes: the test folder's own removal names files by text.
+    const auto removeBad = qScopeGuard([&bad] { std::remove(bad.constData()); });
     frmCollection &c = f.openCollection();
     const QString shown = QStringLiteral("bad\\xff\\xfename.vb");
     const int row = CollectionFixture::rowOf(c, shown);
