@@ -29,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -814,6 +815,23 @@ void TestCollection::oneDatIsRemovedOnItsOwn()
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0]->text(), first);
     QCOMPARE(items[1]->text(), f.path(QStringLiteral("more && more.xml")));
+    // Alt+M opens the menu (closed again here, whatever it shows).
+    c.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c));
+    QWidget *opened = nullptr;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = popup;
+            popup->close();
+        }
+    });
+    watch.start();
+    QTest::keyClick(&c, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(opened);
+    watch.stop();
+    QCOMPARE(opened, c.cmdRemoveDat->menu());
     items[0]->trigger();
     QCOMPARE(c.chosenDats(), QStringList{second});
     QCOMPARE(f.stored(frmCollection::datKey(2)), QString());
