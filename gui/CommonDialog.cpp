@@ -8,12 +8,20 @@ CommonDialog::CommonDialog(WindowDialogs &dialogs, QWidget *parent)
 {
 }
 
-void CommonDialog::ShowOpen()
+bool CommonDialog::ShowOpen()
 {
-    FileName = m_dialogs.openFileName(m_parent, Filter, InitDir, FileName);
+    const QString chosen = m_dialogs.openFileName(m_parent, Filter, InitDir, FileName);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
 }
 
-void CommonDialog::ShowSave()
+bool CommonDialog::ShowSave()
 {
-    FileName = m_dialogs.saveFileName(m_parent, Filter, InitDir, FileName);
+    const QString chosen = m_dialogs.saveFileName(m_parent, Filter, InitDir, FileName);
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    return true;
 }

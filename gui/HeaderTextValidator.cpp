@@ -20,8 +20,7 @@ QString HeaderTextValidator::kept(const QString &text) const
 {
     if (m_kana == Kana::Dropped)
         return keepMapped(text);
-    // Composed first, so a kana with a combining mark is one voiced kana.
-    return keepMapped(toHalfWidth(text.normalized(QString::NormalizationForm_C)));
+    return keepMapped(composedHalfWidth(text));
 }
 
 QString HeaderTextValidator::keepMapped(const QString &text)

@@ -68,9 +68,11 @@ QMessageBox::StandardButton QtWindowDialogs::message(QWidget *parent, const QStr
     // Paths and titles are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
-    const QMessageBox::StandardButton escape = buttons.testFlag(QMessageBox::No)       ? QMessageBox::No
-                                               : buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                                       : defaultButton;
+    // Escape is the answer that changes nothing: Cancel where the box has it
+    // (Yes/No/Cancel, where No still acts), else No, else the default button.
+    const QMessageBox::StandardButton escape = buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                                               : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                                                     : defaultButton;
     box.setEscapeButton(escape);
     const int answer = box.exec();
     if (answer == QMessageBox::NoButton || !buttons.testFlag(QMessageBox::StandardButton(answer)))

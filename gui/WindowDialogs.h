@@ -21,7 +21,8 @@ public:
     // A modal message box. Lines in text are broken by single carriage returns
     // ("\r"), as the program writes its messages; the box shows each as a line
     // break. Returns the button the user pressed; closing the box without a
-    // button counts as the default button for OK-only boxes and as No otherwise.
+    // button (Escape, the title bar's close button) counts as Cancel when the
+    // box has one, else as No when it has one, else as the default button.
     virtual QMessageBox::StandardButton message(QWidget *parent, const QString &text, const QString &title,
                                                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                                 QMessageBox::StandardButton defaultButton) = 0;

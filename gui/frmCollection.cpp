@@ -1,6 +1,8 @@
 #include "frmCollection.h"
 
 #include "CollectionExport.h"
+#include "ColumnFit.h"
+#include "ComboBoxAccessible.h"
 #include "CollectionModel.h"
 #include "CollectionScan.h"
 #include "CollectionTableProxy.h"
@@ -8,6 +10,7 @@
 #include "DatSet.h"
 #include "ImageSource.h"
 #include "KatakanaFont.h"
+#include "WindowAccessible.h"
 #include "WindowDialogs.h"
 
 #include <QApplication>
@@ -20,13 +23,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,8 +47,33 @@ const QString datFilter = QStringLiteral("DAT Files (*.dat *.xml);;All Files (*.
 const QString csvFilter = QStringLiteral("CSV File (*.csv)");
 const QString jsonFilter = QStringLiteral("JSON File (*.json)");
 
-// The widths the columns start with, in average characters.
-constexpr int startWidths[CollectionModel::ColumnCount] = {28, 22, 22, 6, 18, 10, 8, 10, 10, 42, 28, 24, 32};
+// The room each column takes at first, besides its title's: a column whose
+// content has a fixed form is as wide as its sample and never narrower; the
+// others want so many average characters and make do with fewer when the
+// screen is narrow. The Title column counts in the katakana font's.
+struct ColumnSpace
+{
+    int wanted;         // characters; 0: the sample's width
+    int least;          // characters; 0: the sample's width
+    const char *sample; // the widest usual content; null for none
+};
+constexpr ColumnSpace columnSpace[CollectionModel::ColumnCount] = {
+    {28, 14, nullptr},                                       // File
+    {20, 10, nullptr},                                       // Title
+    {20, 10, nullptr},                                       // Romaji
+    {0, 0, "01"},                                            // Maker
+    {18, 8, nullptr},                                        // Maker Name
+    {0, 0, "VMCJ"},                                          // Game Code
+    {0, 0, "1.255"},                                         // Version
+    {0, 0, "1023 bytes"},                                    // Size
+    {0, 0, "FFFFFFFF"},                                      // CRC32
+    {0, 10, "ffffffffffffffffffffffffffffffffffffffff"},     // SHA-1
+    {28, 12, nullptr},                                       // DAT
+    {20, 8, nullptr},                                        // Lint
+    {32, 14, nullptr},                                       // Problem
+};
+// What the window itself may take of the screen's width for its frame.
+constexpr int windowFrameRoom = 16;
 
 // The name screen readers read for a control captioned text: the caption
 // without its access-key marker and its colon.
@@ -81,6 +113,13 @@ QString frmCollection::datKey(int number)
 
 const QString frmCollection::columnsKey = QStringLiteral("Collection Columns");
 const QString frmCollection::hideMissingKey = QStringLiteral("Collection Hide Missing");
+const QString frmCollection::folderKey = QStringLiteral("Collection Folder");
+
+QString frmCollection::lastFolder(QSettings &store)
+{
+    const QString folder = store.value(settingsGroup + folderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
 
 frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -90,6 +129,8 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmCollection"));
     setWindowTitle(windowCaption);
+    // A window of its own to screen readers, not a part of the main window's.
+    WindowAccessible::describe(this);
 
     m_model = new CollectionModel(this);
     m_proxy = new CollectionTableProxy(this);
@@ -154,8 +195,16 @@ void frmCollection::CreateLayout()
     txtFilter = makeControl<QLineEdit>(this, "txtFilter");
     txtFilter->setClearButtonEnabled(true);
     txtFilter->setPlaceholderText(QStringLiteral("Text in any column"));
+    // Room for the hint and the button that clears the box.
+    txtFilter->setMinimumWidth(txtFilter->fontMetrics().horizontalAdvance(txtFilter->placeholderText())
+                               + 2 * txtFilter->sizeHint().height());
     lblFilter->setBuddy(txtFilter);
     nameAfter(txtFilter, lblFilter->text());
+    // The box's own button that empties it shows only an icon: named for screen readers.
+    for (QToolButton *clear : txtFilter->findChildren<QToolButton *>()) {
+        clear->setAccessibleName(QStringLiteral("Clear filter"));
+        clear->setToolTip(QStringLiteral("Clear filter"));
+    }
     chkHideMissing = makeControl<QCheckBox>(this, "chkHideMissing");
     chkHideMissing->setText(QStringLiteral("&Hide missing"));
     nameAfter(chkHideMissing, chkHideMissing->text());
@@ -169,6 +218,8 @@ void frmCollection::CreateLayout()
     for (int column = 0; column < CollectionModel::ColumnCount; ++column)
         cmbSort->addItem(CollectionModel::columnTitle(column));
     lblSort->setBuddy(cmbSort);
+    // Named by its label, its column the value (Qt's own description names it by its item).
+    ComboBoxAccessible::describe(cmbSort);
     nameAfter(cmbSort, lblSort->text());
     chkDescending = makeControl<QCheckBox>(this, "chkDescending");
     chkDescending->setText(QStringLiteral("&Descending"));
@@ -177,6 +228,10 @@ void frmCollection::CreateLayout()
     lblDat = makeControl<QLabel>(this, "lblDat");
     lblDat->setTextFormat(Qt::PlainText);
     cmdAddDat = makeButton(this, "cmdAddDat", QStringLiteral("&Add DAT..."));
+    // One DAT taken off the DATs chosen: chosen from its menu.
+    cmdRemoveDat = makeButton(this, "cmdRemoveDat", QStringLiteral("Re&move DAT"));
+    cmdRemoveDat->setMenu(new QMenu(cmdRemoveDat));
+    cmdRemoveDat->menu()->setObjectName(QStringLiteral("mnuRemoveDat"));
     cmdClearDats = makeButton(this, "cmdClearDats", QStringLiteral("C&lear DATs"));
     cmdReload = makeButton(this, "cmdReload", QStringLiteral("&Reload"));
     cmdExport = makeButton(this, "cmdExport", QStringLiteral("&Export..."));
@@ -197,9 +252,6 @@ void frmCollection::CreateLayout()
     QHeaderView *header = tblImages->horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);
-    const int character = tblImages->fontMetrics().averageCharWidth();
-    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
-        header->resizeSection(column, startWidths[column] * character);
     header->setStretchLastSection(false);
     // The title in the font that draws the half-width katakana, as the main window's.
     m_proxy->setTitleFont(KatakanaFont::font(tblImages->font().pointSizeF()));
@@ -208,6 +260,8 @@ void frmCollection::CreateLayout()
                                     QFontMetrics(KatakanaFont::font(tblImages->font().pointSizeF())).height());
     tblImages->verticalHeader()->setDefaultSectionSize(lineHeight + 6);
     m_proxy->setMissingBrush(tblImages->palette().brush(QPalette::Disabled, QPalette::Text));
+    // Files not read stand out beside their names: their Problem column may be out of view.
+    m_proxy->setProblemIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, tblImages));
 
     prgRead = makeControl<QProgressBar>(this, "prgRead");
     prgRead->setAccessibleName(QStringLiteral("Reading the folder"));
@@ -231,6 +285,7 @@ void frmCollection::CreateLayout()
     auto *dats = new QHBoxLayout;
     dats->addWidget(lblDat, 1);
     dats->addWidget(cmdAddDat);
+    dats->addWidget(cmdRemoveDat);
     dats->addWidget(cmdClearDats);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblStatus, 1);
@@ -242,11 +297,16 @@ void frmCollection::CreateLayout()
     layout->addLayout(dats);
     layout->addWidget(tblImages, 1);
     layout->addLayout(bottom);
-    const QList<QWidget *> order{txtFilter, chkHideMissing, cmbSort, chkDescending, cmdReload, cmdExport, cmdAddDat, cmdClearDats, tblImages,
+    const QList<QWidget *> order{txtFilter, chkHideMissing, cmbSort, chkDescending, cmdReload, cmdExport, cmdAddDat, cmdRemoveDat, cmdClearDats, tblImages,
                                  cmdCancel};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
+    // Every column shown whole at first (its title, and the content of a
+    // fixed form), the window as wide as they need within the screen.
+    const QList<int> widths = startColumnWidths();
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+        header->resizeSection(column, widths[column]);
     restoreColumns();
     chkHideMissing->setChecked(m_store.value(settingsGroup + hideMissingKey).toString() == QStringLiteral("True"));
     m_model->setMissingShown(!chkHideMissing->isChecked());
@@ -274,6 +334,7 @@ void frmCollection::CreateLayout()
     connect(cmbSort, &QComboBox::activated, this, sortAsChosen);
     connect(chkDescending, &QCheckBox::clicked, this, sortAsChosen);
     showSort();
+    showChosenDats();
 
     resize(startWidth(), 480);
 }
@@ -288,12 +349,44 @@ void frmCollection::showSort()
     chkDescending->setChecked(header->sortIndicatorOrder() == Qt::DescendingOrder);
 }
 
+int frmCollection::tableChrome() const
+{
+    // The layout's margins, the table's frame and its vertical scroll bar.
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + margins.right() + 2 * tblImages->frameWidth()
+           + tblImages->verticalScrollBar()->sizeHint().width();
+}
+
+int frmCollection::screenWidth() const
+{
+    const QScreen *shown = parentWidget() ? parentWidget()->screen() : screen();
+    return shown ? shown->availableGeometry().width() - windowFrameRoom : INT_MAX;
+}
+
+QList<int> frmCollection::startColumnWidths() const
+{
+    const QHeaderView *header = tblImages->horizontalHeader();
+    const QFontMetrics text = tblImages->fontMetrics();
+    const QFontMetrics title(m_proxy->titleFont());
+    // A cell's text is drawn inside a margin on either side.
+    const int padding = 2 * (tblImages->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tblImages) + 1) + 4;
+    QList<ColumnFit::Column> columns;
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column) {
+        const ColumnSpace &space = columnSpace[column];
+        const QFontMetrics &metrics = column == CollectionModel::TitleColumn ? title : text;
+        const int sample = space.sample ? metrics.horizontalAdvance(QLatin1StringView(space.sample)) + padding : 0;
+        const auto width = [&](int characters) {
+            return characters == 0 ? sample : characters * metrics.averageCharWidth() + padding;
+        };
+        const int titleWidth = header->sectionSizeHint(column);
+        columns << ColumnFit::Column{std::max(titleWidth, width(space.wanted)), std::max(titleWidth, width(space.least))};
+    }
+    return ColumnFit::fit(columns, screenWidth() - tableChrome());
+}
+
 int frmCollection::startWidth() const
 {
-    int width = 0;
-    for (int column = 0; column <= CollectionModel::VersionColumn; ++column)
-        width += tblImages->horizontalHeader()->sectionSize(column);
-    return width + 40;
+    return std::min(tblImages->horizontalHeader()->length() + tableChrome(), screenWidth());
 }
 
 bool frmCollection::isReading() const
@@ -308,6 +401,7 @@ void frmCollection::openFolder(const QString &path)
     m_folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     setWindowTitle(windowCaption + QStringLiteral(" - [") + QDir::toNativeSeparators(m_folder) + QStringLiteral("]"));
     lblFolder->setText(QDir::toNativeSeparators(m_folder));
+    m_store.setValue(settingsGroup + folderKey, m_folder);
     readFolder();
 }
 
@@ -326,7 +420,8 @@ void frmCollection::readFolder()
     // Shown at once as chosen; those that cannot be read drop out once read.
     m_datsInUse = paths;
     lblDat->setText(datText());
-    cmdClearDats->setEnabled(!chosenDats().isEmpty());
+    m_datsAsked = paths;
+    showChosenDats();
 
     // The read under way stops: its rows would be matched against the DATs
     // left. The table empties until the DATs are read.
@@ -383,11 +478,30 @@ void frmCollection::datsRead()
     showCounts();
 
     // The DATs that could not be read, all in one box; the others are used.
-    if (!dats.problems.isEmpty()) {
-        m_dialogs.message(isVisible() ? this : nullptr,
-                          QStringLiteral("These DAT files could not be read:\r") + dats.problems.join(u'\r'),
-                          QStringLiteral("DAT error"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    // The chosen ones are chosen no more, so the box does not come back at
+    // every read; MAME's list, which is not chosen, is told once.
+    if (dats.problems.isEmpty())
+        return;
+    QStringList failed = m_datsAsked;
+    for (const QString &path : std::as_const(m_datsInUse))
+        failed.removeAll(path);
+    QStringList chosen = chosenDats();
+    const qsizetype before = chosen.size();
+    for (const QString &path : std::as_const(failed))
+        chosen.removeAll(path);
+    const bool dropped = chosen.size() != before;
+    if (dropped) {
+        setChosenDats(chosen);
+        showChosenDats();
+    } else if (m_defaultDatProblemTold) {
+        return;
     }
+    if (!m_defaultDatInUse.isEmpty())
+        m_defaultDatProblemTold = true;
+    m_dialogs.message(isVisible() ? this : nullptr,
+                      QStringLiteral("These DAT files could not be read:\r") + dats.problems.join(u'\r')
+                          + (dropped ? QStringLiteral("\rThey are no longer chosen.") : QString()),
+                      QStringLiteral("DAT error"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString frmCollection::datText() const
@@ -444,21 +558,19 @@ void frmCollection::cmdReload_Click()
 
 void frmCollection::showCounts()
 {
-    int images = 0, problems = 0;
-    for (int row = 0; row < m_model->readRowCount(); ++row) {
-        const QModelIndex index = m_model->index(row, 0);
-        if (index.data(CollectionModel::KindRole).toInt() == int(CollectionRow::Kind::Problem))
-            ++problems;
-        else
-            ++images;
-    }
+    // The collection's counts, whatever the filter and the toggle show.
+    const CollectionModel::Counts counts = m_model->counts();
     QStringList parts;
-    parts << (images == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(images));
-    if (problems > 0)
-        parts << (problems == 1 ? QStringLiteral("1 file not read") : QStringLiteral("%1 files not read").arg(problems));
-    if (m_model->datSet())
-        parts << QStringLiteral("%1 missing").arg(m_model->missingRowCount());
-    if (m_proxy->rowCount() != m_model->rowCount())
+    parts << (counts.images == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(counts.images));
+    if (counts.problems > 0)
+        parts << (counts.problems == 1 ? QStringLiteral("1 file not read")
+                                       : QStringLiteral("%1 files not read").arg(counts.problems));
+    int rows = counts.images + counts.problems;
+    if (m_model->datSet()) {
+        parts << QStringLiteral("%1 missing").arg(counts.missing);
+        rows += counts.missing;
+    }
+    if (m_proxy->rowCount() != rows)
         parts << QStringLiteral("%1 shown").arg(m_proxy->rowCount());
     QString text = parts.join(QStringLiteral(", "));
     if (isReading())
@@ -541,6 +653,33 @@ void frmCollection::cmdAddDat_Click()
     readFolder();
 }
 
+void frmCollection::showChosenDats()
+{
+    const QStringList chosen = chosenDats();
+    QMenu *menu = cmdRemoveDat->menu();
+    // Later, not at once: this may run from one of the items being chosen.
+    for (QAction *old : menu->actions()) {
+        menu->removeAction(old);
+        old->deleteLater();
+    }
+    for (const QString &path : chosen) {
+        // A name with "&" shows it, not an access key.
+        QAction *item = menu->addAction(QDir::toNativeSeparators(path).replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, path] { removeDat(path); });
+    }
+    cmdRemoveDat->setEnabled(!chosen.isEmpty());
+    cmdClearDats->setEnabled(!chosen.isEmpty());
+}
+
+void frmCollection::removeDat(const QString &path)
+{
+    QStringList chosen = chosenDats();
+    if (chosen.removeAll(path) == 0)
+        return;
+    setChosenDats(chosen);
+    readFolder();
+}
+
 void frmCollection::cmdClearDats_Click()
 {
     setChosenDats({});
@@ -552,10 +691,13 @@ void frmCollection::cmdClearDats_Click()
 void frmCollection::cmdExport_Click()
 {
     QString chosenFilter;
-    const QString path = m_dialogs.saveFileName(this, csvFilter + QStringLiteral(";;") + jsonFilter, m_folder,
-                                                QString(), &chosenFilter);
+    // Where the last export went, else the folder shown.
+    const QString start = m_exportFolder.isEmpty() ? m_folder : m_exportFolder;
+    const QString path = m_dialogs.saveFileName(this, csvFilter + QStringLiteral(";;") + jsonFilter, start, QString(),
+                                                &chosenFilter);
     if (path.isEmpty())
         return;
+    m_exportFolder = QFileInfo(path).absolutePath();
     // A name ending in .csv or .json says the format; any other, the filter chosen.
     const QString suffix = QFileInfo(path).suffix().toLower();
     const CollectionExport::Format format =
@@ -575,8 +717,13 @@ void frmCollection::cmdExport_Click()
     rows.reserve(m_proxy->rowCount());
     for (int row = 0; row < m_proxy->rowCount(); ++row)
         rows << m_model->row(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    // The CSV's columns in the table's order.
+    QList<int> columns;
+    const QHeaderView *header = tblImages->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        columns << header->logicalIndex(visual);
     QString error;
-    if (!CollectionExport::write(path, format, rows, m_model->datSet().get(), &error))
+    if (!CollectionExport::write(path, format, rows, m_model->datSet().get(), &error, columns))
         m_dialogs.message(this, error, QStringLiteral("Export"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 

@@ -70,6 +70,10 @@ public:
     static QString datKey(int number);
     static const QString columnsKey;
     static const QString hideMissingKey;
+    // The last folder opened, where File > Open Folder... starts the next time.
+    static const QString folderKey;
+    // That folder, as the settings in store hold it, while it is a folder; else empty.
+    static QString lastFolder(QSettings &store);
 
     explicit frmCollection(const Environment &environment, QWidget *parent = nullptr);
     ~frmCollection() override;
@@ -100,6 +104,7 @@ public:
     QCheckBox *chkDescending = nullptr;
     QLabel *lblDat = nullptr;
     QPushButton *cmdAddDat = nullptr;
+    QPushButton *cmdRemoveDat = nullptr;
     QPushButton *cmdClearDats = nullptr;
     QPushButton *cmdReload = nullptr;
     QPushButton *cmdExport = nullptr;
@@ -114,6 +119,9 @@ public slots:
     void fileSaved(const QString &path);
 
     void cmdAddDat_Click();
+    // Takes the DAT at path (as chosenDats() names it) off the DATs chosen
+    // and reads the folder again; cmdRemoveDat's menu offers each.
+    void removeDat(const QString &path);
     void cmdClearDats_Click();
     void cmdReload_Click();
     void cmdExport_Click();
@@ -132,6 +140,9 @@ private:
     // The DATs readFolder() asked for are read: the folder's read starts.
     void datsRead();
     void setChosenDats(const QStringList &paths);
+    // The DAT buttons as the DATs chosen are: Remove DAT's menu, and both
+    // buttons enabled while any is chosen.
+    void showChosenDats();
     void readFinished(bool cancelled);
     void showProgress(qint64 done, qint64 total);
     void showCounts();
@@ -139,8 +150,15 @@ private:
     void restoreColumns();
     // The sort list and its order as the header's sort is.
     void showSort();
-    // The width the window starts with: room for the columns up to the version's.
+    // The columns' widths at first: each shows its title and its usual
+    // content, together within the screen's width (ColumnFit).
+    QList<int> startColumnWidths() const;
+    // The width the window starts with: room for every column, within the screen's.
     int startWidth() const;
+    // The width the window takes beside the table's columns.
+    int tableChrome() const;
+    // The width of the screen the window opens on, less its frame's.
+    int screenWidth() const;
 
     Environment m_environment;
     QSettings &m_store;
@@ -152,6 +170,10 @@ private:
     QString m_folder;
     // The DATs in use, as shown; MAME's list's path when it stands in for a choice.
     QStringList m_datsInUse;
+    // The DATs readFolder() asked for, to tell those that could not be read.
+    QStringList m_datsAsked;
+    // Whether MAME's list was said to be unreadable: it is not said again.
+    bool m_defaultDatProblemTold = false;
     QString m_defaultDatInUse;
     // Whether the last read was cancelled.
     bool m_cancelled = false;
@@ -159,6 +181,8 @@ private:
     QFutureWatcher<CollectionScan::Dats> m_datsRead;
     bool m_readingDats = false;
     QTimer m_countsTimer;
+    // The folder the last export was written to; empty before the first.
+    QString m_exportFolder;
     // What the watch said of the folder itself (it is gone), shown after the counts.
     QString m_notice;
 };

@@ -6,6 +6,7 @@
 #include "DeveloperMode.h"
 #include "DroppedFile.h"
 #include "EmulatorLauncher.h"
+#include "FileNameText.h"
 #include "FormGeometry.h"
 #include "GetFontDir.h"
 #include "HeaderTextValidator.h"
@@ -493,7 +494,11 @@ bool frmMain::Form_Load()
     mnuFileSaveAs->setEnabled(false);
     mnuFileRun->setEnabled(false);
 
-    // 7. to 9. The settings, the image buffer, the Recent Files menu.
+    // 7. to 9. The settings, the image buffer, the Recent Files menu. The
+    // emulator command is read first: written by hand in a form Qt's reader
+    // takes apart, it is kept as written before the recent list's first
+    // write goes over every line.
+    EmulatorLauncher::command(*m_environment.store);
     m_recent.GetRegistry();
     setUpChecksumPanel();
     m_document.allocate();
@@ -683,8 +688,7 @@ void frmMain::mnuFileOpen_Click()
     dlgTamaro.Filter = romFilter;
     dlgTamaro.FileName.clear();
     dlgTamaro.InitDir = m_recent.dialogFolder();
-    dlgTamaro.ShowOpen();
-    if (!dlgTamaro.FileName.isEmpty())
+    if (dlgTamaro.ShowOpen())
         OpenRom(dlgTamaro.FileName);
 }
 
@@ -692,7 +696,9 @@ void frmMain::mnuFileOpenFolder_Click()
 {
     const QString folder = [this] {
         const BusyScope busy(m_busy);
-        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), m_recent.dialogFolder());
+        // Where the user last was: the last folder opened, else where the file dialogs start.
+        const QString last = frmCollection::lastFolder(*m_environment.store);
+        return m_dialogs.folderName(this, QStringLiteral("Open Folder"), last.isEmpty() ? m_recent.dialogFolder() : last);
     }();
     if (!folder.isEmpty())
         OpenFolder(folder);
@@ -708,24 +714,36 @@ void frmMain::OpenFolder(const QString &path)
         environment.defaultDat = m_environment.defaultDat;
         environment.readerCount = m_environment.collectionReaders;
         m_collection = new frmCollection(environment, this);
-        connect(m_collection, &frmCollection::openRequested, this,
-                [this](const QByteArray &fileName, bool readOnly) {
-                    // As File > Open: unsaved edits are asked about first.
-                    if (!takesDrops() || !discardChangesAllowed())
-                        return;
-                    if (readOnly)
-                        OpenArchiveMember(fileName);
-                    else
-                        OpenRom(QFile::decodeName(fileName));
-                    raise();
-                    activateWindow();
-                });
+        connect(m_collection, &frmCollection::openRequested, this, &frmMain::openFromCollection);
         connect(this, &frmMain::saved, m_collection, &frmCollection::fileSaved);
     }
     m_collection->openFolder(path);
     m_collection->show();
     m_collection->raise();
     m_collection->activateWindow();
+}
+
+void frmMain::openFromCollection(const QByteArray &fileName, bool readOnly)
+{
+    if (!takesDrops())
+        return;
+    // The window keeps a loose file's name as text, and would save to the
+    // text's file: a name that is not text is refused before anything is
+    // asked, and the image shown stays. A member is read by its bytes.
+    if (!readOnly && QFile::encodeName(QFile::decodeName(fileName)) != fileName) {
+        message(QStringLiteral("File name is not UTF-8 text: ") + FileNameText::shown(fileName),
+                QStringLiteral("Invalid filename"), QMessageBox::Warning);
+        return;
+    }
+    // As File > Open: unsaved edits are asked about first.
+    if (!discardChangesAllowed())
+        return;
+    if (readOnly)
+        OpenArchiveMember(fileName);
+    else
+        OpenRom(QFile::decodeName(fileName));
+    raise();
+    activateWindow();
 }
 
 void frmMain::mnuFileRecent_Click(int index)
@@ -1124,10 +1142,10 @@ void frmMain::mnuFileSaveAs_Click()
     // The name is not cleared: the dialog starts with the one it last held.
     dlgTamaro.Filter = romFilter;
     dlgTamaro.InitDir = m_recent.dialogFolder();
-    dlgTamaro.ShowSave();
-    const QString name = dlgTamaro.FileName;
-    if (name.isEmpty())
+    // Cancelled, the dialog keeps its name for the next time.
+    if (!dlgTamaro.ShowSave())
         return;
+    const QString name = dlgTamaro.FileName;
 
     const QFileInfo existing(name);
     if (existing.exists() && !existing.isDir()) {
@@ -1166,8 +1184,8 @@ void frmMain::mnuFileRun_Click()
     }
     QString problem;
     if (!EmulatorLauncher::start(EmulatorLauncher::command(*m_environment.store), m_document.path(), &problem)) {
-        message(problem + QStringLiteral("\rSet the command as \"") + EmulatorLauncher::settingsKey()
-                    + QStringLiteral("\" in the program's settings; %f stands for the ROM file."),
+        message(problem + QStringLiteral("\rSet the command as ") + EmulatorLauncher::placeText(*m_environment.store)
+                    + QStringLiteral("; %f stands for the ROM file."),
                 QStringLiteral("Run in Emulator"), QMessageBox::Warning);
     }
 }

@@ -93,6 +93,9 @@ public:
     // Shows the folder at path in the collection window, made at the first
     // call and raised at each.
     void OpenFolder(const QString &path);
+    // Opens a row the collection window asks for (frmCollection::openRequested)
+    // as File > Open does; a loose file whose name is not text is refused.
+    void openFromCollection(const QByteArray &fileName, bool readOnly);
     // The collection window; null until a folder was opened.
     frmCollection *collectionWindow() const { return m_collection; }
     // Whether the image shown is an archive's member, which Save does not write.

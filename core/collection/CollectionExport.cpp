@@ -3,6 +3,7 @@
 #include "CollectionModel.h"
 #include "DatMatchReport.h"
 #include "DatSet.h"
+#include "FileNameText.h"
 #include "ImageReportJson.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 
 QByteArray csvField(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = CollectionExport::csvCellText(text).toUtf8();
     if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r'))
         bytes = '"' + bytes.replace('"', "\"\"") + '"';
     return bytes;
@@ -37,20 +38,39 @@ QString datStatusName(CollectionRow::DatStatus status)
     return {};
 }
 
+// "path", and "path_escaped" for a name that is not text, as `tamaro info --json` gives them.
+void insertPath(QJsonObject &object, const QByteArray &fileName)
+{
+    if (FileNameText::isText(fileName)) {
+        object.insert(QStringLiteral("path"), QString::fromUtf8(fileName));
+    } else {
+        object.insert(QStringLiteral("path"), FileNameText::shown(fileName));
+        object.insert(QStringLiteral("path_escaped"), true);
+    }
+}
+
 QJsonObject rowJson(const CollectionRow &row, const DatSet &dats)
 {
-    const QString path = QFile::decodeName(row.fileName);
+    QJsonObject object{{QStringLiteral("schema"), CollectionExport::JsonSchema}};
     switch (row.kind) {
     case CollectionRow::Kind::Missing:
-        return {{QStringLiteral("missing"), DatMatchReport::entryJson(*row.datEntry)}};
-    case CollectionRow::Kind::Problem:
-        return {{QStringLiteral("path"), path},
-                {QStringLiteral("error"), QJsonObject{{QStringLiteral("status"), row.problemStatus},
-                                                      {QStringLiteral("message"), row.problem}}}};
+        object.insert(QStringLiteral("missing"), DatMatchReport::entryJson(*row.datEntry));
+        return object;
+    case CollectionRow::Kind::Problem: {
+        QJsonObject error{{QStringLiteral("status"), row.problemStatus}, {QStringLiteral("message"), row.problemMessage}};
+        // The library's own failure has no other reason than its message.
+        if (row.problemStatus != QStringLiteral("LibraryError"))
+            error.insert(QStringLiteral("reason"), row.problem);
+        insertPath(object, row.fileName);
+        object.insert(QStringLiteral("error"), error);
+        return object;
+    }
     case CollectionRow::Kind::Image: break;
     }
-    QJsonObject object = ImageReportJson::json(row.report, dats);
-    object.insert(QStringLiteral("path"), path);
+    const QJsonObject report = ImageReportJson::json(row.report, dats);
+    for (auto field = report.begin(); field != report.end(); ++field)
+        object.insert(field.key(), field.value());
+    insertPath(object, row.fileName);
     object.insert(QStringLiteral("lint"), QJsonArray::fromStringList(row.lint));
     if (row.datStatus != CollectionRow::DatStatus::NotChecked)
         object.insert(QStringLiteral("dat_status"), datStatusName(row.datStatus));
@@ -66,14 +86,35 @@ CollectionExport::Format CollectionExport::formatFor(const QString &path)
     return path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? Format::Json : Format::Csv;
 }
 
-QByteArray CollectionExport::csv(const QList<CollectionRow> &rows)
+QString CollectionExport::csvCellText(const QString &text)
 {
-    QByteArray text;
-    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
-        text += (column > 0 ? "," : "") + csvField(CollectionModel::columnTitle(column));
+    QString cell = text;
+    for (QChar &ch : cell) {
+        if (ch.unicode() < 0x20)
+            ch = QChar(char16_t(0x2400 + ch.unicode()));
+        else if (ch.unicode() == 0x7F)
+            ch = QChar(char16_t(0x2421));
+    }
+    if (cell.startsWith(u'=') || cell.startsWith(u'+') || cell.startsWith(u'-') || cell.startsWith(u'@'))
+        cell.prepend(u'\'');
+    return cell;
+}
+
+QByteArray CollectionExport::csv(const QList<CollectionRow> &rows, const QList<int> &columns)
+{
+    QList<int> order = columns;
+    if (order.isEmpty()) {
+        for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+            order << column;
+    }
+    // The byte-order mark: spreadsheets take a CSV without one in the system's code page.
+    QByteArray text = "\xEF\xBB\xBF";
+    for (qsizetype i = 0; i < order.size(); ++i)
+        text += (i > 0 ? "," : "") + csvField(CollectionModel::columnTitle(order[i]));
     text += "\r\n";
     for (const CollectionRow &row : rows) {
-        for (int column = 0; column < CollectionModel::ColumnCount; ++column) {
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            const int column = order[i];
             QString cell = CollectionModel::cellText(row, column);
             if (column == CollectionModel::SizeColumn) {
                 if (row.kind == CollectionRow::Kind::Image)
@@ -81,7 +122,7 @@ QByteArray CollectionExport::csv(const QList<CollectionRow> &rows)
                 else if (row.kind == CollectionRow::Kind::Missing && row.datEntry->size >= 0)
                     cell = QString::number(row.datEntry->size);
             }
-            text += (column > 0 ? "," : "") + csvField(cell);
+            text += (i > 0 ? "," : "") + csvField(cell);
         }
         text += "\r\n";
     }
@@ -98,9 +139,9 @@ QByteArray CollectionExport::json(const QList<CollectionRow> &rows, const DatSet
 }
 
 bool CollectionExport::write(const QString &path, Format format, const QList<CollectionRow> &rows,
-                             const DatSet *dats, QString *error)
+                             const DatSet *dats, QString *error, const QList<int> &columns)
 {
-    const QByteArray bytes = format == Format::Json ? json(rows, dats) : csv(rows);
+    const QByteArray bytes = format == Format::Json ? json(rows, dats) : csv(rows, columns);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;

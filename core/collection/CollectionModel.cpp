@@ -39,7 +39,7 @@ QString CollectionModel::cellText(const CollectionRow &row, int column)
     if (column == DatColumn)
         return row.datText();
     if (row.kind == CollectionRow::Kind::Problem)
-        return column == ProblemColumn ? row.problem : QString();
+        return column == ProblemColumn ? row.problemText() : QString();
     if (row.kind == CollectionRow::Kind::Missing) {
         const DatFile::Entry &entry = *row.datEntry;
         switch (column) {
@@ -136,6 +136,16 @@ int CollectionModel::findFileName(const QByteArray &fileName) const
     return -1;
 }
 
+CollectionModel::Counts CollectionModel::counts() const
+{
+    Counts counts;
+    counts.problems = m_problemRows;
+    counts.images = int(m_rows.size()) - m_problemRows;
+    for (const DatFile::Entry *entry : m_entryOrder)
+        counts.missing += m_present.contains(entry) ? 0 : 1;
+    return counts;
+}
+
 void CollectionModel::setDatSet(std::shared_ptr<const DatSet> dats)
 {
     beginResetModel();
@@ -143,6 +153,7 @@ void CollectionModel::setDatSet(std::shared_ptr<const DatSet> dats)
     m_missing.clear();
     m_files.clear();
     m_present.clear();
+    m_problemRows = 0;
     m_dats = std::move(dats);
     // Entries in the order a walk gives files: by ROM name, then game.
     m_entryOrder.clear();
@@ -241,6 +252,7 @@ void CollectionModel::clear()
     m_missing.clear();
     m_files.clear();
     m_present.clear();
+    m_problemRows = 0;
     endResetModel();
     updateMissing();
 }
@@ -284,6 +296,8 @@ void CollectionModel::count(const CollectionRow &row, int delta)
         m_files.insert(path, files);
     else
         m_files.remove(path);
+    if (row.kind == CollectionRow::Kind::Problem)
+        m_problemRows += delta;
     if (row.matchesEntry()) {
         if (const int present = m_present.value(row.datEntry) + delta; present > 0)
             m_present.insert(row.datEntry, present);

@@ -87,6 +87,17 @@ public:
     // Image and problem rows (they come first), and missing rows after them.
     int readRowCount() const { return int(m_rows.size()); }
     int missingRowCount() const { return int(m_missing.size()); }
+
+    // What the collection holds, whatever the table shows: the images read,
+    // the files that could not be read, and the DAT set's entries no image
+    // matches (also while missing rows are hidden; 0 without a set).
+    struct Counts
+    {
+        int images = 0;
+        int problems = 0;
+        int missing = 0;
+    };
+    Counts counts() const;
     // The first row whose fileName is fileName, or -1.
     int findFileName(const QByteArray &fileName) const;
 
@@ -128,6 +139,8 @@ private:
     QHash<QByteArray, int> m_files;
     // How many rows match each entry.
     QHash<const DatFile::Entry *, int> m_present;
+    // How many of m_rows are problems.
+    int m_problemRows = 0;
     std::shared_ptr<const DatSet> m_dats;
     bool m_missingShown = true;
 };

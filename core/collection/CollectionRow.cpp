@@ -49,7 +49,11 @@ bool CollectionRow::matchesEntry() const
 
 QString CollectionRow::datText() const
 {
-    const QString game = datEntry ? datEntry->game : QString();
+    // The game as people name it: MAME's lists give a short name ("3dtetris")
+    // and the title as the description.
+    const QString game = !datEntry                        ? QString()
+                         : datEntry->description.isEmpty() ? datEntry->game
+                                                           : datEntry->description;
     const qint64 copies = report.datMatch ? report.datMatch->copies : 1;
     switch (datStatus) {
     case DatStatus::NotChecked: return {};
@@ -62,6 +66,17 @@ QString CollectionRow::datText() const
     case DatStatus::Missing: return QStringLiteral("%1 (missing)").arg(game);
     }
     return {};
+}
+
+QString CollectionRow::problemText() const
+{
+    QString text = problem.trimmed();
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
 }
 
 CollectionRow CollectionRow::read(const ImageSource::Item &item, const QString &shownName, HeaderDocument &document,
@@ -77,12 +92,14 @@ CollectionRow CollectionRow::read(const ImageSource::Item &item, const QString &
         row.problem = item.problem.isEmpty() ? FileProblem::loadReason(item.fileName, item.status, item.error)
                                              : item.problem;
         row.problemStatus = item.problem.isEmpty() ? FileProblem::statusName(item.status) : item.problemStatus;
+        row.problemMessage = HeaderDocument::loadMessage(item.status).lines.join(QLatin1Char(' '));
         return row;
     }
     if (!document.loadBytes(QFile::decodeName(item.fileName), item.bytes)) {
         row.kind = Kind::Problem;
         row.problem = HeaderDocument::loadMessage(LoadTooSmall).lines.join(QLatin1Char(' '));
         row.problemStatus = FileProblem::statusName(LoadTooSmall);
+        row.problemMessage = row.problem;
         return row;
     }
     const bool checked = dats && !dats->isEmpty();
@@ -90,7 +107,9 @@ CollectionRow CollectionRow::read(const ImageSource::Item &item, const QString &
         row.report = ImageReport::of(document, {true, checked ? dats : nullptr});
     } catch (const RomLibraryError &error) {
         row.kind = Kind::Problem;
-        row.problem = QString::fromUtf8(error.what());
+        // As `tamaro` gives it: the library's own text is the message, and no other reason is known.
+        row.problemMessage = QString::fromUtf8(error.what());
+        row.problem = row.problemMessage;
         row.problemStatus = QStringLiteral("LibraryError");
         return row;
     }
@@ -115,6 +134,8 @@ CollectionRow CollectionRow::problemRow(const QByteArray &path, const QString &s
     row.name = shownName;
     row.problem = problem;
     row.problemStatus = problemStatus;
+    // As an ImageSource item that failed so gives it.
+    row.problemMessage = HeaderDocument::loadMessage(LoadReadFailed).lines.join(QLatin1Char(' '));
     return row;
 }
 

@@ -50,16 +50,20 @@ struct CollectionRow
     // of a whole archive or folder, that archive's or folder's path. Empty for
     // a missing row.
     QByteArray fileName;
-    // The name shown: fileName relative to the folder read, decoded (bytes
-    // that are not UTF-8 become U+FFFD); a missing row's entry's ROM name.
+    // The name shown: fileName relative to the folder read, as FileNameText
+    // shows it (escaped when it is not UTF-8 text); a missing row's entry's ROM name.
     QString name;
     // For a member: the archive's path and the member's name as stored.
     QByteArray archive;
     QByteArray member;
-    // For a problem: one line, and its stable name (ImageSource::Item's
-    // problemStatus, or the name of the library's load status).
+    // For a problem: one line, the true cause as `tamaro` gives it ("the file
+    // is empty"), its stable name (ImageSource::Item's problemStatus, or the
+    // name of the library's load status) and the window's text for it ("File
+    // does not exist."), as `tamaro info --json` gives "reason", "status" and
+    // "message".
     QString problem;
     QString problemStatus;
+    QString problemMessage;
 
     // For an image: what `tamaro info --hash` reports (title as header text
     // through HeaderCharset, romaji, maker code and name, ROM ID, version,
@@ -82,13 +86,17 @@ struct CollectionRow
     // Whether the DAT entry counts as present (the image matches it).
     bool matchesEntry() const;
 
-    // The DAT column as shown: the entry's game and how it matched ("Game",
+    // The DAT column as shown: the entry's game (its description where the
+    // DAT gives one, as MAME's lists do beside a short name) and how it matched ("Game",
     // "Game (mirrored, 4 copies)", "Game (trimmed, the entry is 2 copies)",
     // "Game (serial mismatch)", "Game (bad dump)", "Game (missing)"), or
     // "unknown"; empty when not checked.
     QString datText() const;
     // The lint names joined by ", ".
     QString lintText() const { return lint.join(QStringLiteral(", ")); }
+    // The Problem column as shown: the cause as one sentence, whatever style
+    // it came in ("The file is empty.", "File too small to be a VB ROM image.").
+    QString problemText() const;
 
     // The row of one item of an ImageSource, named shownName: an image is read
     // through document (which it leaves loaded) and matched in dats (none when

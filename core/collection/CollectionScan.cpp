@@ -3,6 +3,7 @@
 #include "ArchiveReader.h"
 #include "DatSet.h"
 #include "DefaultDat.h"
+#include "FileNameText.h"
 #include "FolderWalk.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
@@ -82,9 +83,9 @@ QString relativeName(const QByteArray &root, const QByteArray &path)
     if (!root.isEmpty()) {
         const QByteArray prefix = root.endsWith('/') ? root : root + '/';
         if (path.startsWith(prefix) && path.size() > prefix.size())
-            return QFile::decodeName(path.mid(prefix.size()));
+            return FileNameText::shown(QByteArrayView(path).sliced(prefix.size()));
     }
-    return QFile::decodeName(path);
+    return FileNameText::shown(path);
 }
 
 } // namespace

@@ -106,3 +106,8 @@ QString toHalfWidth(QStringView text)
     }
     return out;
 }
+
+QString composedHalfWidth(const QString &text)
+{
+    return toHalfWidth(text.normalized(QString::NormalizationForm_C));
+}

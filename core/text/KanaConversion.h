@@ -21,4 +21,10 @@
 // and "ヱ", which have no half-width form, stay as they are.
 QString toHalfWidth(QStringView text);
 
+// Typed text as the title editor takes it: composed first (Unicode's NFC), so
+// a kana typed with a combining sound mark is one voiced kana, then
+// toHalfWidth. The collection window's filter compares its text and the
+// cells in this form too, so "マリオ" and "ﾏﾘｵ" find the same rows.
+QString composedHalfWidth(const QString &text);
+
 #endif

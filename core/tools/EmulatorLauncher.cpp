@@ -1,16 +1,55 @@
 #include "EmulatorLauncher.h"
 
 #include "ExecLine.h"
+#include "SettingsFileText.h"
 
 #include <QProcess>
 #include <QSettings>
 
+namespace {
+
+const QString settingsGroup = QStringLiteral("Settings");
+
+// Whether the store is an INI file (Qt's native format everywhere but Windows and macOS).
+bool isIniFile(const QSettings &store)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return store.format() == QSettings::IniFormat;
+#else
+    return store.format() == QSettings::IniFormat || store.format() == QSettings::NativeFormat;
+#endif
+}
+
+} // namespace
+
 QString EmulatorLauncher::command(QSettings &store)
 {
-    store.beginGroup(QStringLiteral("Settings"));
-    const QString stored = store.value(settingsKey()).toString();
-    store.endGroup();
-    return stored.trimmed().isEmpty() ? defaultCommand() : stored;
+    const QString key = settingsGroup + u'/' + settingsKey();
+    QString command;
+    if (isIniFile(store)) {
+        // The file as it stands, with the values set since written into it.
+        store.sync();
+        const QVariant stored = store.value(key);
+        const std::optional<QString> written = SettingsFileText::read(store.fileName(), settingsGroup, settingsKey());
+        // Qt reads a line with commas as a list; any other line in Qt's own
+        // form of what Qt read is Qt's value.
+        const bool qtForm = written && stored.typeId() == QMetaType::QString
+                            && SettingsFileText::writtenForm(stored.toString()) == *written;
+        if (written && !qtForm) {
+            command = *written;
+            store.setValue(key, command);
+        } else {
+            command = stored.toString();
+        }
+    } else {
+        command = store.value(key).toString();
+    }
+    return command.trimmed().isEmpty() ? defaultCommand() : command;
+}
+
+QString EmulatorLauncher::placeText(const QSettings &store)
+{
+    return QStringLiteral("\"%1\" in the [%2] group of %3").arg(settingsKey(), settingsGroup, store.fileName());
 }
 
 bool EmulatorLauncher::start(const QString &command, const QString &file, QString *error)

@@ -24,8 +24,10 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -460,7 +462,7 @@ TEST_F(CollectionTest, AFolderThatIsGoneIsOneRow)
     readFolder(path("nowhere"));
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, 0).data(CollectionModel::KindRole).toInt(), int(CollectionRow::Kind::Problem));
-    EXPECT_TRUE(cell(0, CollectionModel::ProblemColumn).startsWith(u"cannot list the folder"_s))
+    EXPECT_TRUE(cell(0, CollectionModel::ProblemColumn).startsWith(u"Cannot list the folder"_s))
         << cell(0, CollectionModel::ProblemColumn).toStdString();
 }
 
@@ -554,9 +556,12 @@ TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
 
 namespace {
 
-// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, CR LF).
-QList<QStringList> parseCsv(const QByteArray &text)
+// The fields of CSV text (RFC 4180: quoted fields, doubled quotes, CR LF),
+// after its UTF-8 byte-order mark.
+QList<QStringList> parseCsv(QByteArray text)
 {
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
     QList<QStringList> lines;
     QStringList fields;
     QByteArray field;
@@ -645,6 +650,122 @@ TEST_F(CollectionTest, ExportWritesTheTableAsCsvAndJson)
     EXPECT_FALSE(CollectionExport::write(nowhere, CollectionExport::Format::Csv, rows, nullptr, &error));
     EXPECT_TRUE(error.startsWith(u"cannot write "_s)) << error.toStdString();
     EXPECT_FALSE(error.contains(u'\n'));
+}
+
+// The foot of the window counts the collection, not the rows shown.
+TEST_F(CollectionTest, CountsDescribeTheCollectionWhateverIsShown)
+{
+    makeCollection();
+    readFolder(collection);
+    const auto expectCounts = [this] {
+        const CollectionModel::Counts counts = model.counts();
+        EXPECT_EQ(counts.images, 6);
+        EXPECT_EQ(counts.problems, 2); // broken.vb, damaged.zip
+        EXPECT_EQ(counts.missing, 2);  // Absent, and Gamma, whose file is a bad dump
+    };
+    expectCounts();
+    model.setMissingShown(false);
+    EXPECT_EQ(model.missingRowCount(), 0);
+    expectCounts();
+    // A file that fails no longer: one problem fewer.
+    write("roms/broken.vb", image(1024, "FIXED", "VFXJ", 10));
+    reread({collection + "/broken.vb"});
+    EXPECT_EQ(model.counts().problems, 1);
+    EXPECT_EQ(model.counts().images, 7);
+}
+
+// MAME's lists name a game by a short name; its description is the title people know.
+TEST_F(CollectionTest, TheDatColumnNamesGamesByTheirDescription)
+{
+    const QByteArray tetris = image(1024, "TETRIS", "VPBE", 11);
+    const QByteArray pinball = image(2048, "PINBALL", "VGPJ", 12);
+    const auto software = [](const QByteArray &name, const QByteArray &description, const QByteArray &bytes) {
+        const RomDigests d = RomDigests::compute(bytes);
+        return "<software name=\"" + name + "\"><description>" + description
+               + "</description><part name=\"cart\" interface=\"vboy_cart\"><dataarea name=\"rom\" size=\""
+               + QByteArray::number(bytes.size()) + "\"><rom name=\"" + name + ".u1\" size=\""
+               + QByteArray::number(bytes.size()) + "\" crc=\"" + d.crc32 + "\" sha1=\"" + d.sha1
+               + "\"/></dataarea></part></software>\n";
+    };
+    const QString list = QFile::decodeName(write("vboy.xml", "<?xml version=\"1.0\"?>\n<softwarelist name=\"vboy\">\n"
+                                                                 + software("3dtetris", "3-D Tetris (USA)", tetris)
+                                                                 + software("galactic", "Galactic Pinball (Japan, USA)", pinball)
+                                                                 + "</softwarelist>\n"));
+    write("roms/tetris.vb", tetris);
+    const CollectionScan::Dats dats = CollectionScan::loadDats({list});
+    ASSERT_TRUE(dats.problems.isEmpty()) << dats.problems.join(u'\n').toStdString();
+    scan.setDatSet(dats.set);
+    model.setDatSet(dats.set);
+    readFolder(collection = root() + "/roms");
+    EXPECT_EQ(column(CollectionModel::DatColumn),
+              QStringList({u"3-D Tetris (USA)"_s, u"Galactic Pinball (Japan, USA) (missing)"_s}));
+}
+
+TEST_F(CollectionTest, CsvCellsReachSpreadsheetsAsText)
+{
+    // Views, not C strings: a cell may hold a NUL.
+    const struct
+    {
+        std::u16string_view cell, written;
+    } cases[] = {
+        {u"ALPHA", u"ALPHA"},
+        {u"=1+2", u"'=1+2"},
+        {u"=HYPERLINK(\"http://x\",\"y\")", u"'=HYPERLINK(\"http://x\",\"y\")"},
+        {u"+1", u"'+1"},
+        {u"-1", u"'-1"},
+        {u"@SUM(A1)", u"'@SUM(A1)"},
+        {u"a=b", u"a=b"},
+        // Control characters as their pictures: no NUL, no line break in a cell.
+        {std::u16string_view(u"A\u0000B\u0001", 4), u"A\u2400B\u2401"},
+        {u"\t=1", u"\u2409=1"},
+        {u"x\r\ny\u007F", u"x\u240D\u240Ay\u2421"},
+        {u"\uFF8F\uFF98\uFF75", u"\uFF8F\uFF98\uFF75"},
+    };
+    for (const auto &c : cases) {
+        const QString cell = QString::fromUtf16(c.cell.data(), qsizetype(c.cell.size()));
+        EXPECT_EQ(CollectionExport::csvCellText(cell), QString::fromUtf16(c.written.data(), qsizetype(c.written.size())))
+            << cell.toStdString();
+    }
+
+    // The columns in the order given, after the byte-order mark.
+    makeCollection();
+    readFolder(collection);
+    const QList<CollectionRow> rows{model.row(rowOf(u"a.vb"_s))};
+    EXPECT_EQ(CollectionExport::csv(rows, {CollectionModel::TitleColumn, CollectionModel::FileColumn}),
+              QByteArray("\xEF\xBB\xBFTitle,File\r\nALPHA,a.vb\r\n"));
+}
+
+// Failures and names in JSON as `tamaro info --json` gives them.
+TEST_F(CollectionTest, JsonGivesFailuresAndNamesAsTamaroInfoDoes)
+{
+    write("roms/empty.vb", QByteArray());
+    {
+        // Named by bytes that are no UTF-8 (the fixture's write names files by text).
+        const QByteArray bytes = image(1024, "BAD", "VBAJ", 13);
+        std::ofstream out(path("roms/bad\xff.vb").constData(), std::ios::binary);
+        out.write(bytes.constData(), bytes.size());
+    }
+    readFolder(root() + "/roms");
+    QList<CollectionRow> rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.append(model.row(r));
+    EXPECT_EQ(column(CollectionModel::FileColumn), QStringList({u"bad\\xff.vb"_s, u"empty.vb"_s}));
+    const QJsonArray array = QJsonDocument::fromJson(CollectionExport::json(rows, nullptr)).array();
+    ASSERT_EQ(array.size(), 2);
+
+    const QJsonObject bad = array[0].toObject();
+    EXPECT_EQ(bad[u"schema"].toInt(), 2);
+    EXPECT_EQ(bad[u"path"].toString(), QFile::decodeName(root()) + u"/roms/bad\\xff.vb"_s);
+    EXPECT_TRUE(bad[u"path_escaped"].toBool());
+    EXPECT_EQ(bad[u"title"].toString(), u"BAD"_s);
+
+    const QJsonObject empty = array[1].toObject();
+    EXPECT_EQ(empty[u"schema"].toInt(), 2);
+    EXPECT_FALSE(empty.contains(u"path_escaped"));
+    EXPECT_EQ(empty[u"error"][u"status"].toString(), u"LoadEmpty"_s);
+    EXPECT_EQ(empty[u"error"][u"reason"].toString(), u"the file is empty"_s);
+    EXPECT_FALSE(empty[u"error"][u"message"].toString().isEmpty());
+    EXPECT_NE(empty[u"error"][u"message"].toString(), empty[u"error"][u"reason"].toString());
 }
 
 } // namespace

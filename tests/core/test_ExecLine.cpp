@@ -1,7 +1,9 @@
 #include "ExecLine.h"
 
 #include "EmulatorLauncher.h"
+#include "SettingsFileText.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -87,4 +89,88 @@ TEST(EmulatorLauncher, ACommandThatCannotStartSaysWhy)
         << error.toStdString();
     EXPECT_FALSE(EmulatorLauncher::start(QStringLiteral("emu \"%f"), file, &error));
     EXPECT_EQ(error, QStringLiteral("The emulator command \"emu \"%f\" cannot be used: the command has a quote that is not closed."));
+}
+
+namespace {
+
+// A settings file written by hand, as a user edits it.
+QString writeSettings(const QTemporaryDir &dir, const QByteArray &text)
+{
+    const QString path = dir.filePath(QStringLiteral("Tamaro Utils.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+TEST(SettingsFileText, ReadsALineAsTheFileHoldsIt)
+{
+    QTemporaryDir dir;
+    const QString path = writeSettings(dir, "; a comment\n"
+                                            "Emulator Command=outside any section\n"
+                                            "[Other]\n"
+                                            "Emulator Command=another section's\n"
+                                            "[Settings]\r\n"
+                                            "Emulator%20Command = \"/opt/my emu/mednafen\" -force_module vb %f \r\n"
+                                            "Recent ROM #1=/roms/a.vb\n");
+    EXPECT_EQ(SettingsFileText::read(path, QStringLiteral("Settings"), QStringLiteral("Emulator Command")),
+              QStringLiteral("\"/opt/my emu/mednafen\" -force_module vb %f"));
+    EXPECT_EQ(SettingsFileText::read(path, QStringLiteral("Other"), QStringLiteral("Emulator Command")),
+              QStringLiteral("another section's"));
+    EXPECT_EQ(SettingsFileText::read(path, QStringLiteral("Settings"), QStringLiteral("Missing")), std::nullopt);
+    EXPECT_EQ(SettingsFileText::read(dir.filePath(QStringLiteral("none.conf")), QStringLiteral("Settings"),
+                                     QStringLiteral("Emulator Command")),
+              std::nullopt);
+    // The last line of a key is the one that counts, as for Qt's reader.
+    const QString twice = writeSettings(dir, "[Settings]\nEmulator Command=first\nEmulator Command=second\n");
+    EXPECT_EQ(SettingsFileText::read(twice, QStringLiteral("Settings"), QStringLiteral("Emulator Command")),
+              QStringLiteral("second"));
+    // Qt's writer's form of a value: quotes escaped.
+    EXPECT_EQ(SettingsFileText::writtenForm(QStringLiteral("\"a b\" %f")), QStringLiteral("\\\"a b\\\" %f"));
+    EXPECT_EQ(SettingsFileText::writtenForm(QStringLiteral("mednafen %f")), QStringLiteral("mednafen %f"));
+}
+
+// The command as the user wrote it in the settings file reaches the Exec-line
+// splitting whole; the program's own writes of its settings keep it.
+TEST(EmulatorLauncher, ACommandWrittenByHandIsTakenAsWritten)
+{
+    struct Case
+    {
+        QByteArray line;  // after "Emulator Command=" in the file
+        QString command;  // the command taken
+    };
+    const Case cases[] = {
+        {"\"/opt/my emu/mednafen\" -force_module vb %f", QStringLiteral("\"/opt/my emu/mednafen\" -force_module vb %f")},
+        {"emu \"--rom=%f\" 100%%", QStringLiteral("emu \"--rom=%f\" 100%%")},
+        {"emu --sizes=1,2 %f", QStringLiteral("emu --sizes=1,2 %f")},
+        {"emu %f ; not a comment", QStringLiteral("emu %f ; not a comment")},
+        {"mednafen -vb.3dmode anaglyph %f", QStringLiteral("mednafen -vb.3dmode anaglyph %f")},
+        // The form Qt writes the first one in reads as that one.
+        {"\\\"/opt/my emu/mednafen\\\" -force_module vb %f",
+         QStringLiteral("\"/opt/my emu/mednafen\" -force_module vb %f")},
+        {"", QStringLiteral("mednafen %f")},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = writeSettings(dir, "[Settings]\nBase Directory=/roms\nEmulator Command=" + c.line + "\n");
+        {
+            QSettings store(path, QSettings::IniFormat);
+            EXPECT_EQ(EmulatorLauncher::command(store), c.command) << c.line.constData();
+            // The program writes its settings: every line goes through Qt's writer.
+            store.setValue(QStringLiteral("Settings/Recent ROM #1"), QStringLiteral("/roms/a.vb"));
+        }
+        QSettings again(path, QSettings::IniFormat);
+        EXPECT_EQ(EmulatorLauncher::command(again), c.command) << c.line.constData();
+    }
+    // What Qt's reader made of it split otherwise: "--rom=PATH100%".
+    QString error;
+    EXPECT_EQ(ExecLine::expand(QStringLiteral("emu \"--rom=%f\" 100%%"), QStringLiteral("/roms/a.vb"), &error),
+              (QStringList{QStringLiteral("emu"), QStringLiteral("--rom=/roms/a.vb"), QStringLiteral("100%")}));
+    // Where it is set, for the message that says why it could not run.
+    QTemporaryDir dir;
+    QSettings store(dir.filePath(QStringLiteral("Tamaro Utils.conf")), QSettings::IniFormat);
+    EXPECT_EQ(EmulatorLauncher::placeText(store),
+              QStringLiteral("\"Emulator Command\" in the [Settings] group of ") + store.fileName());
 }

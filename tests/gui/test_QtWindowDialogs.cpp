@@ -31,6 +31,8 @@ class TestQtWindowDialogs : public QObject
 private slots:
     void messageBoxShowsOurTextAsPlainLines();
     void escapeAnswersNoOrOk();
+    void escapeChangesNothing_data();
+    void escapeChangesNothing();
     void saveDialogAsksNothingAndAddsNoExtension();
     void openDialogAcceptsAMissingName();
     void folderChooserShowsFoldersOnly();
@@ -79,6 +81,50 @@ void TestQtWindowDialogs::escapeAnswersNoOrOk()
     QCOMPARE(answerWithKey(Qt::Key_Return, QStringLiteral("Save?"), QStringLiteral("Save new ROM info?"),
                            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
              QMessageBox::No);
+}
+
+void TestQtWindowDialogs::escapeChangesNothing_data()
+{
+    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
+    QTest::addColumn<QMessageBox::StandardButton>("defaultButton");
+    QTest::addColumn<QMessageBox::StandardButton>("escape");
+    // Each kind of box the windows show.
+    QTest::newRow("question") << (QMessageBox::Yes | QMessageBox::No) << QMessageBox::No << QMessageBox::No;
+    QTest::newRow("question, Yes the default") << (QMessageBox::Yes | QMessageBox::No) << QMessageBox::Yes
+                                               << QMessageBox::No;
+    // Run in Emulator's: No runs the emulator, only Cancel does nothing.
+    QTest::newRow("Yes/No/Cancel") << (QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) << QMessageBox::Yes
+                                   << QMessageBox::Cancel;
+    QTest::newRow("OK") << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << QMessageBox::Ok;
+}
+
+void TestQtWindowDialogs::escapeChangesNothing()
+{
+    QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QMessageBox::StandardButton, defaultButton);
+    QFETCH(QMessageBox::StandardButton, escape);
+    QtWindowDialogs dialogs;
+    // Escape on the box once it is open; whatever happens, the box is closed.
+    bool pressed = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+        if (modal->isVisible())
+            modal->close();
+    });
+    timer.start(0);
+    const QMessageBox::StandardButton answer =
+        dialogs.message(nullptr, QStringLiteral("Save them first?"), QStringLiteral("Run in Emulator"),
+                        QMessageBox::Question, buttons, defaultButton);
+    QVERIFY(pressed);
+    QCOMPARE(answer, escape);
 }
 
 void TestQtWindowDialogs::saveDialogAsksNothingAndAddsNoExtension()

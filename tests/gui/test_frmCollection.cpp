@@ -4,6 +4,7 @@
 #include "ArchiveTestSupport.h"
 #include "CollectionTestSupport.h"
 #include "MainWindowFixture.h"
+#include "WidgetTestSupport.h"
 
 #include "CollectionModel.h"
 #include "CollectionScan.h"
@@ -27,8 +28,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
@@ -149,6 +156,17 @@ private slots:
     void exportWritesTheTableAsShown();
     void columnsAreRemembered();
     void keyboardAndScreenReaders();
+    void countsDescribeTheCollectionWhateverIsShown();
+    void filterFindsKanaAsTheTitleEditorTakesThem_data();
+    void filterFindsKanaAsTheTitleEditorTakesThem();
+    void namesThatAreNotUtf8AreShownAndExportedEscaped();
+    void aDatThatFailsIsNoLongerChosen();
+    void oneDatIsRemovedOnItsOwn();
+    void everyColumnShowsAtTheStartSize();
+    void problemRowsAreMarked();
+    void screenReadersMeetAWindowAndNamedControls();
+    void exportFollowsTheTableAndKeepsSpreadsheetsSafe();
+    void dialogsStartWhereTheUserLastWas();
 };
 
 void TestCollection::openFolderFromTheMenu()
@@ -571,7 +589,7 @@ void TestCollection::exportWritesTheTableAsShown()
     QCOMPARE(asked.initialDir, f.folder);
     const QList<QByteArray> lines = MainWindowFixture::readFile(csvPath).split('\n');
     QCOMPARE(lines.size(), 1 + 7 + 1); // titles, rows, the end of the last line
-    QVERIFY(lines[0].startsWith("File,Title,Romaji,Maker"));
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF" "File,Title,Romaji,Maker"));
     // Sorted by title: the missing entry and the file that failed (no title) first.
     QVERIFY2(lines[3].startsWith("a.vb,ALPHA,"), lines[3].constData());
     QVERIFY(lines[3].contains(",2048,"));
@@ -672,6 +690,317 @@ void TestCollection::keyboardAndScreenReaders()
     QTest::keyClick(&c, Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(f.dialogs.requests.size(), 1);
     QCOMPARE(f.dialogs.requests.last().kind, DialogRequest::Open);
+}
+
+void TestCollection::countsDescribeTheCollectionWhateverIsShown()
+{
+    CollectionFixture f;
+    const QString dat = f.writeFile(QStringLiteral("set.dat"),
+                                    datFile(datGame("Alpha", f.alpha, "VAAJ")
+                                            + datGame("Absent", image(1024, "ABSENT", "VXXJ", 6), "VXXJ")
+                                            + datGame("Gone", image(2048, "GONE", "VGGJ", 7), "VGGJ")));
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(1), dat);
+    frmCollection &c = f.openCollection();
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 missing"));
+
+    // Hidden, the missing entries are still missing; the table shows fewer rows.
+    QTest::mouseClick(c.chkHideMissing, Qt::LeftButton);
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 missing, 6 shown"));
+    QTest::keyClicks(c.txtFilter, QStringLiteral("alpha"));
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 missing, 1 shown"));
+    QTest::mouseClick(c.chkHideMissing, Qt::LeftButton);
+    c.txtFilter->clear();
+    QTRY_COMPARE(c.lblStatus->text(), QStringLiteral("5 images, 1 file not read, 2 missing"));
+}
+
+void TestCollection::filterFindsKanaAsTheTitleEditorTakesThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    // The kana title "ｱｲ KANA" (half-width katakana), whichever way it is typed.
+    QTest::newRow("half-width katakana") << QStringLiteral("\uFF71\uFF72");
+    QTest::newRow("full-width katakana") << QStringLiteral("\u30A2\u30A4");
+    QTest::newRow("hiragana") << QStringLiteral("\u3042\u3044");
+    QTest::newRow("full-width Latin, other case") << QStringLiteral("\uFF4B\uFF41\uFF4E\uFF41");
+    QTest::newRow("the romaji, other case") << QStringLiteral("ai kana");
+}
+
+void TestCollection::filterFindsKanaAsTheTitleEditorTakesThem()
+{
+    QFETCH(QString, typed);
+    CollectionFixture f;
+    frmCollection &c = f.openCollection();
+    typeText(c.txtFilter, typed);
+    QCOMPARE(c.txtFilter->text(), typed);
+    QCOMPARE(CollectionFixture::column(c, CollectionModel::FileColumn), strings({"sub/kana.vb"}));
+}
+
+void TestCollection::namesThatAreNotUtf8AreShownAndExportedEscaped()
+{
+    CollectionFixture f;
+    // A name written under a Latin-1 locale: its bytes are no UTF-8.
+    const QByteArray bad = QFile::encodeName(f.folder) + "/bad\xff\xfename.vb";
+    {
+        std::ofstream out(bad.constData(), std::ios::binary);
+        const QByteArray bytes = image(1024, "BAD NAME", "VBNJ", 14);
+        out.write(bytes.constData(), bytes.size());
+    }
+    // Removed by its bytes: the test folder's own removal names files by text.
+    const auto removeBad = qScopeGuard([&bad] { std::remove(bad.constData()); });
+    frmCollection &c = f.openCollection();
+    const QString shown = QStringLiteral("bad\\xff\\xfename.vb");
+    const int row = CollectionFixture::rowOf(c, shown);
+    QVERIFY2(row >= 0, qPrintable(CollectionFixture::column(c, CollectionModel::FileColumn).join(u'|')));
+    QCOMPARE(CollectionFixture::cell(c, row, CollectionModel::TitleColumn), QStringLiteral("BAD NAME"));
+
+    // Opening it is refused with the window's message; the image open stays.
+    frmMain &window = *f.window;
+    window.OpenRom(f.folder + QStringLiteral("/a.vb"));
+    f.dialogs.requests.clear();
+    c.tblImages->setCurrentIndex(c.proxy().index(row, 0));
+    QTest::keyClick(c.tblImages, Qt::Key_Return);
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QCOMPARE(f.dialogs.messages()[0].text, QStringLiteral("File name is not UTF-8 text: ") + f.folder + u'/' + shown);
+    QCOMPARE(f.dialogs.messages()[0].title, QStringLiteral("Invalid filename"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tamaro Header - [ALPHA]"));
+    QVERIFY(window.mnuFileClose->isEnabled());
+
+    // Exported as `tamaro info --json` names it.
+    QTest::keyClicks(c.txtFilter, QStringLiteral("bad"));
+    const QString jsonPath = f.path(QStringLiteral("table.json"));
+    f.dialogs.files.enqueue(jsonPath);
+    c.cmdExport_Click();
+    const QJsonArray json = QJsonDocument::fromJson(MainWindowFixture::readFile(jsonPath)).array();
+    QCOMPARE(json.size(), 1);
+    QCOMPARE(json[0][QStringLiteral("path")].toString(), f.folder + u'/' + shown);
+    QCOMPARE(json[0][QStringLiteral("path_escaped")].toBool(), true);
+    const QString csvPath = f.path(QStringLiteral("table.csv"));
+    f.dialogs.files.enqueue(csvPath);
+    c.cmdExport_Click();
+    QVERIFY(MainWindowFixture::readFile(csvPath).contains("\r\nbad\\xff\\xfename.vb,BAD NAME,"));
+}
+
+void TestCollection::aDatThatFailsIsNoLongerChosen()
+{
+    CollectionFixture f;
+    const QString good = f.writeFile(QStringLiteral("set.dat"), datFile(datGame("Alpha", f.alpha, "VAAJ")));
+    const QString damaged = f.writeFile(QStringLiteral("damaged.dat"), "<datafile><game name=");
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(1), damaged);
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(2), good);
+    frmCollection &c = f.openCollection();
+
+    // Said once; the DAT that was read is used and stays chosen alone.
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY2(f.dialogs.messages()[0].text.endsWith(QStringLiteral("\rThey are no longer chosen.")),
+             qPrintable(f.dialogs.messages()[0].text));
+    QCOMPARE(c.chosenDats(), QStringList{good});
+    QCOMPARE(c.lblDat->text(), QStringLiteral("DAT: set.dat"));
+    QCOMPARE(CollectionFixture::cell(c, CollectionFixture::rowOf(c, QStringLiteral("a.vb")), CollectionModel::DatColumn),
+             QStringLiteral("Alpha"));
+    // Reload and another folder: no box again.
+    QTest::mouseClick(c.cmdReload, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.isReading(), 30000);
+    f.openCollection(f.folder + QStringLiteral("/sub"));
+    QCOMPARE(f.dialogs.messages().size(), 1);
+
+    // MAME's list, which is not chosen, is said to be unreadable once.
+    CollectionFixture mame;
+    const QString list = mame.writeFile(QStringLiteral("vboy.xml"), "<softwarelist><software name=");
+    mame.environment.defaultDat = [list] { return list; };
+    frmCollection &m = mame.openCollection();
+    QCOMPARE(mame.dialogs.messages().size(), 1);
+    QVERIFY(!mame.dialogs.messages()[0].text.contains(QStringLiteral("no longer chosen")));
+    QTest::mouseClick(m.cmdReload, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m.isReading(), 30000);
+    QCOMPARE(mame.dialogs.messages().size(), 1);
+}
+
+void TestCollection::oneDatIsRemovedOnItsOwn()
+{
+    CollectionFixture f;
+    const QString first = f.writeFile(QStringLiteral("set.dat"), datFile(datGame("Alpha", f.alpha, "VAAJ")));
+    const QString second = f.writeFile(QStringLiteral("more & more.xml"), datFile(datGame("Beta", f.beta, "VBBJ")));
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(1), first);
+    f.store->setValue(QStringLiteral("Settings/") + frmCollection::datKey(2), second);
+    frmCollection &c = f.openCollection();
+    QCOMPARE(c.lblDat->text(), QStringLiteral("DAT: set.dat, more & more.xml"));
+
+    // Remove DAT offers each DAT chosen by its path.
+    QVERIFY(c.cmdRemoveDat->isEnabled());
+    QCOMPARE(c.cmdRemoveDat->accessibleName(), QStringLiteral("Remove DAT"));
+    const QList<QAction *> items = c.cmdRemoveDat->menu()->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), first);
+    QCOMPARE(items[1]->text(), f.path(QStringLiteral("more && more.xml")));
+    // Alt+M opens the menu (closed again here, whatever it shows).
+    c.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c));
+    QWidget *opened = nullptr;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = popup;
+            popup->close();
+        }
+    });
+    watch.start();
+    QTest::keyClick(&c, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(opened);
+    watch.stop();
+    QCOMPARE(opened, c.cmdRemoveDat->menu());
+    items[0]->trigger();
+    QCOMPARE(c.chosenDats(), QStringList{second});
+    QCOMPARE(f.stored(frmCollection::datKey(2)), QString());
+    QCOMPARE(c.lblDat->text(), QStringLiteral("DAT: more & more.xml"));
+    QTRY_VERIFY_WITH_TIMEOUT(!c.isReading(), 30000);
+    QCOMPARE(CollectionFixture::cell(c, CollectionFixture::rowOf(c, QStringLiteral("beta.vb")), CollectionModel::DatColumn),
+             QStringLiteral("Beta"));
+    QCOMPARE(CollectionFixture::cell(c, CollectionFixture::rowOf(c, QStringLiteral("a.vb")), CollectionModel::DatColumn),
+             QStringLiteral("unknown"));
+
+    // The last one: none chosen, the button has nothing to offer.
+    c.cmdRemoveDat->menu()->actions().value(0)->trigger();
+    QVERIFY(c.chosenDats().isEmpty());
+    QCOMPARE(c.lblDat->text(), QStringLiteral("DAT: none"));
+    QVERIFY(!c.cmdRemoveDat->isEnabled());
+    QVERIFY(f.dialogs.messages().isEmpty());
+}
+
+void TestCollection::everyColumnShowsAtTheStartSize()
+{
+    // On the offscreen screen of 1366 x 768 its test run gives it.
+    CollectionFixture f;
+    frmCollection &c = f.openCollection();
+    const QScreen *screen = c.screen();
+    QVERIFY(screen);
+    if (screen->availableGeometry().width() != 1366)
+        QSKIP("needs the 1366 x 768 screen of test_frmCollection_laptop");
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QVERIFY2(c.width() <= 1366, qPrintable(QString::number(c.width())));
+
+    // Every column within the table's view, none narrower than its title, the
+    // columns of a fixed form as wide as their text.
+    const QHeaderView *header = c.tblImages->horizontalHeader();
+    QVERIFY2(header->length() <= c.tblImages->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(header->length()).arg(c.tblImages->viewport()->width())));
+    const QFontMetrics metrics = c.tblImages->fontMetrics();
+    for (int column = 0; column < CollectionModel::ColumnCount; ++column)
+        QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(CollectionModel::columnTitle(column)));
+    QVERIFY(header->sectionSize(CollectionModel::Crc32Column) > metrics.horizontalAdvance(QStringLiteral("FFFFFFFF")));
+    QVERIFY(header->sectionSize(CollectionModel::SizeColumn) > metrics.horizontalAdvance(QStringLiteral("512 KiB")));
+    // The filter box shows its hint whole.
+    QVERIFY(c.txtFilter->width() > c.txtFilter->fontMetrics().horizontalAdvance(c.txtFilter->placeholderText()));
+}
+
+void TestCollection::problemRowsAreMarked()
+{
+    CollectionFixture f;
+    f.writeFile(QStringLiteral("roms/empty.vb"), QByteArray());
+    frmCollection &c = f.openCollection();
+
+    // One style for every problem, whoever tells it.
+    const int broken = CollectionFixture::rowOf(c, QStringLiteral("broken.vb"));
+    const int empty = CollectionFixture::rowOf(c, QStringLiteral("empty.vb"));
+    QCOMPARE(CollectionFixture::cell(c, empty, CollectionModel::ProblemColumn), QStringLiteral("The file is empty."));
+    QCOMPARE(CollectionFixture::cell(c, broken, CollectionModel::ProblemColumn),
+             QStringLiteral("File too small to be a VB ROM image."));
+
+    // The name is marked, and says why to a screen reader and on hover.
+    const QModelIndex name = c.proxy().index(broken, CollectionModel::FileColumn);
+    QVERIFY(!name.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(name.data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("broken.vb, not read: File too small to be a VB ROM image."));
+    QCOMPARE(name.data(Qt::ToolTipRole).toString(), name.data(Qt::AccessibleTextRole).toString());
+    // Images are not.
+    const QModelIndex image = c.proxy().index(CollectionFixture::rowOf(c, QStringLiteral("a.vb")), 0);
+    QVERIFY(image.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!image.data(Qt::AccessibleTextRole).isValid());
+}
+
+void TestCollection::screenReadersMeetAWindowAndNamedControls()
+{
+    CollectionFixture f;
+    frmCollection &c = f.openCollection();
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&c);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), c.windowTitle());
+
+    // Sort by is named by its label; the column chosen is its value.
+    QAccessibleInterface *sort = QAccessible::queryAccessibleInterface(c.cmbSort);
+    QCOMPARE(sort->text(QAccessible::Name), QStringLiteral("Sort by"));
+    QCOMPARE(sort->text(QAccessible::Value), QStringLiteral("Order read"));
+    CollectionFixture::clickHeader(c, CollectionModel::FileColumn);
+    QCOMPARE(sort->text(QAccessible::Name), QStringLiteral("Sort by"));
+    QCOMPARE(sort->text(QAccessible::Value), QStringLiteral("File"));
+
+    // The filter's clear button, which shows only an icon.
+    const QList<QToolButton *> clear = c.txtFilter->findChildren<QToolButton *>();
+    QCOMPARE(clear.size(), 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(clear[0])->text(QAccessible::Name), QStringLiteral("Clear filter"));
+}
+
+void TestCollection::exportFollowsTheTableAndKeepsSpreadsheetsSafe()
+{
+    CollectionFixture f;
+    // Titles a spreadsheet would misread: control bytes, a formula.
+    f.writeFile(QStringLiteral("roms/formula.vb"), image(1024, "=1+2", "VFFJ", 15));
+    f.writeFile(QStringLiteral("roms/control.vb"), image(1024, std::string("A\0B\x01", 4), "VCCJ", 16));
+    f.writeFile(QStringLiteral("roms/empty.vb"), QByteArray());
+    frmCollection &c = f.openCollection();
+    QHeaderView *header = c.tblImages->horizontalHeader();
+    header->moveSection(header->visualIndex(CollectionModel::TitleColumn), 0);
+
+    const QString csvPath = f.path(QStringLiteral("table.csv"));
+    f.dialogs.files.enqueue(csvPath);
+    c.cmdExport_Click();
+    const QByteArray csv = MainWindowFixture::readFile(csvPath);
+    // UTF-8 with its mark, the columns in the table's order.
+    QVERIFY(csv.startsWith("\xEF\xBB\xBFTitle,File,Romaji,"));
+    QVERIFY2(csv.contains("\r\n'=1+2,formula.vb,"), csv.constData());
+    QVERIFY(csv.contains("\r\nA\xE2\x90\x80" "B\xE2\x90\x81,control.vb,"));
+    QVERIFY(!csv.contains('\0'));
+    QVERIFY(!csv.contains('\x01'));
+
+    // JSON keeps its fields; a file that failed gives them as `tamaro info --json` does.
+    QTest::keyClicks(c.txtFilter, QStringLiteral("empty"));
+    const QString jsonPath = f.path(QStringLiteral("table.json"));
+    f.dialogs.files.enqueue(jsonPath);
+    c.cmdExport_Click();
+    const QJsonArray json = QJsonDocument::fromJson(MainWindowFixture::readFile(jsonPath)).array();
+    QCOMPARE(json.size(), 1);
+    const QJsonObject failed = json[0].toObject();
+    QCOMPARE(failed[QStringLiteral("schema")].toInt(), 2);
+    QCOMPARE(failed[QStringLiteral("path")].toString(), f.folder + QStringLiteral("/empty.vb"));
+    const QJsonObject error = failed[QStringLiteral("error")].toObject();
+    QCOMPARE(error[QStringLiteral("status")].toString(), QStringLiteral("LoadEmpty"));
+    QCOMPARE(error[QStringLiteral("reason")].toString(), QStringLiteral("the file is empty"));
+    QVERIFY(!error[QStringLiteral("message")].toString().isEmpty());
+}
+
+void TestCollection::dialogsStartWhereTheUserLastWas()
+{
+    CollectionFixture f;
+    frmCollection &c = f.openCollection();
+    frmMain &window = *f.window;
+
+    // Open Folder... starts in the folder opened last, also in the next run.
+    f.dialogs.requests.clear();
+    window.mnuFileOpenFolder->trigger();
+    QCOMPARE(f.dialogs.requests.last().kind, DialogRequest::Folder);
+    QCOMPARE(f.dialogs.requests.last().initialDir, f.folder);
+    QCOMPARE(f.stored(frmCollection::folderKey), f.folder);
+
+    // Export starts where the last export went.
+    QDir().mkpath(f.path(QStringLiteral("exports")));
+    f.dialogs.files.enqueue(f.path(QStringLiteral("exports/table.csv")));
+    c.cmdExport_Click();
+    c.cmdExport_Click();
+    QCOMPARE(f.dialogs.requests.last().initialDir, f.path(QStringLiteral("exports")));
 }
 
 QTEST_MAIN(TestCollection)

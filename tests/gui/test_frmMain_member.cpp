@@ -18,6 +18,7 @@ private slots:
     void memberIsShownButSavedOnlyAsALooseFile();
     void memberThatCannotBeShownSaysWhyOnce_data();
     void memberThatCannotBeShownSaysWhyOnce();
+    void saveAsStartsBesideTheArchiveAfterACancel();
 };
 
 void TestArchiveMember::memberIsShownButSavedOnlyAsALooseFile()
@@ -128,6 +129,26 @@ void TestArchiveMember::memberThatCannotBeShownSaysWhyOnce()
     QCOMPARE(window.lblFileName->text(), shown);
     QVERIFY(!window.isArchiveMember());
     QCOMPARE(MainWindowFixture::readFile(archive), archiveBytes);
+}
+
+void TestArchiveMember::saveAsStartsBesideTheArchiveAfterACancel()
+{
+    MainWindowFixture f;
+    frmMain &window = f.start();
+    QDir().mkpath(f.path(QStringLiteral("elsewhere")));
+    const QString archive = f.writeFile(
+        QStringLiteral("elsewhere/roms.zip"),
+        makeArchive(TestArchive::Zip, {{"game.vb", MainWindowFixture::romBytes(0x1000, "MEMBER GAME", "01", "VMGE")}}));
+    window.OpenArchiveMember(QFile::encodeName(archive) + "#game.vb");
+
+    // Cancelled once, then again: each time beside the archive with the member's name.
+    const QString beside = f.path(QStringLiteral("elsewhere/game.vb"));
+    window.mnuFileSaveAs->trigger();
+    window.mnuFileSaveAs->trigger();
+    QCOMPARE(f.dialogs.requests.size(), 2);
+    QCOMPARE(f.dialogs.requests[0].fileName, beside);
+    QCOMPARE(f.dialogs.requests[1].fileName, beside);
+    QVERIFY(!QFile::exists(beside));
 }
 
 QTEST_MAIN(TestArchiveMember)

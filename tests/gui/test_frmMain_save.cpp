@@ -2,6 +2,7 @@
 // replace questions, the save failures, and what becomes the current file;
 // a file another program changed after it was opened.
 #include "MainWindowFixture.h"
+#include "QtWindowDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -102,6 +104,8 @@ private slots:
     void runInEmulatorStartsTheCommandOnTheFile();
     void runInEmulatorAsksToSaveUnsavedEdits();
     void runInEmulatorThatCannotStartSaysWhy();
+    void escapeInRunInEmulatorsQuestionRunsNothing();
+    void runInEmulatorTakesTheCommandAsWrittenInTheSettingsFile();
 
 private:
     // A script standing in for the emulator: it writes its arguments, one a
@@ -251,10 +255,10 @@ void TestSave::saveAsDialogKeepsItsName()
     QCOMPARE(f.dialogs.requests[0].filter, QStringLiteral("Virtual Boy ROM Image (*.vb);;All Files (*.*)"));
     QCOMPARE(f.dialogs.requests[0].initialDir, f.dir.path());
     QCOMPARE(f.dialogs.requests[0].fileName, file);
-    // Cancelled: nothing was written, and the dialog holds no name any more.
+    // Cancelled: nothing was written, and the dialog starts again with the same name.
     QCOMPARE(MainWindowFixture::readFile(file), original);
     window.mnuFileSaveAs->trigger();
-    QCOMPARE(f.dialogs.requests[1].fileName, QString());
+    QCOMPARE(f.dialogs.requests[1].fileName, file);
 
     const QString copy = f.path(QStringLiteral("copy.vb"));
     f.dialogs.files.enqueue(copy);
@@ -580,6 +584,86 @@ void TestSave::runInEmulatorThatCannotStartSaysWhy()
         QCOMPARE(box.title, QStringLiteral("Run in Emulator"));
         QVERIFY2(box.text.contains(QStringLiteral("\"Emulator Command\"")), qPrintable(box.text));
     }
+}
+
+void TestSave::escapeInRunInEmulatorsQuestionRunsNothing()
+{
+    // The program's own boxes: Escape as a user presses it.
+    MainWindowFixture f;
+    QtWindowDialogs realDialogs;
+    f.environment.dialogs = &realDialogs;
+    f.start();
+    frmMain &window = *f.window;
+    const QString file = f.writeFile(QStringLiteral("game.vb"), original);
+    window.OpenRom(file);
+    edit(window);
+    // An emulator that cannot start: trying it would show a second box.
+    f.store->setValue(QStringLiteral("Settings/Emulator Command"), QStringLiteral("/nonexistent/vb-emulator %f"));
+
+    // Escape on each box that opens; every box is closed, whatever happens.
+    QStringList boxes;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            boxes << box->text();
+        QTest::keyClick(modal, Qt::Key_Escape);
+        if (modal->isVisible())
+            modal->close();
+    });
+    timer.start();
+    window.mnuFileRun->trigger();
+    timer.stop();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(QStringLiteral("[SAMPLE GAME] has unsaved changes.")), qPrintable(boxes[0]));
+    QCOMPARE(MainWindowFixture::readFile(file), original);
+    QVERIFY(window.isModified());
+}
+
+void TestSave::runInEmulatorTakesTheCommandAsWrittenInTheSettingsFile()
+{
+    MainWindowFixture f;
+    const QString args = useRecordingEmulator(f);
+    // The line as the README shows it, written into the settings file by hand.
+    f.store->remove(QStringLiteral("Settings/Emulator Command"));
+    f.store->sync();
+    QFile settings(f.store->fileName());
+    QVERIFY(settings.open(QIODevice::Append));
+    const QByteArray line = "Emulator Command=\"" + QFile::encodeName(f.path(QStringLiteral("emulator.sh")))
+                            + "\" -vb.3dmode anaglyph \"--rom=%f\" 100%%\n";
+    QVERIFY(settings.write("[Settings]\n" + line) > 0);
+    settings.close();
+    const QString file = f.writeFile(QStringLiteral("my game.vb"), original);
+    const QStringList expected{QStringLiteral("-vb.3dmode"), QStringLiteral("anaglyph"), QStringLiteral("--rom=") + file,
+                               QStringLiteral("100%")};
+    const auto run = [&] {
+        f.store = std::make_unique<QSettings>(settings.fileName(), QSettings::IniFormat);
+        f.environment.store = f.store.get();
+        f.start();
+    };
+    run();
+    f.openThroughMenu(file); // the recent list is written: every line goes through Qt's writer
+    f.window->mnuFileRun->trigger();
+    QCOMPARE(recordedArguments(args), expected);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    // Quit, the settings written once more; the next run takes the same command.
+    f.window.reset();
+    f.store.reset();
+    run();
+    f.openThroughMenu(file);
+    f.window->mnuFileRun->trigger();
+    QCOMPARE(recordedArguments(args), expected);
+
+    // A command that cannot start names the key, its group and the settings file.
+    f.store->setValue(QStringLiteral("Settings/Emulator Command"), QStringLiteral("/nonexistent/vb-emulator %f"));
+    f.window->mnuFileRun->trigger();
+    QCOMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY2(f.dialogs.messages()[0].text.contains(QStringLiteral("\"Emulator Command\" in the [Settings] group of ")
+                                                   + settings.fileName()),
+             qPrintable(f.dialogs.messages()[0].text));
 }
 
 QTEST_MAIN(TestSave)

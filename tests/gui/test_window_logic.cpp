@@ -1,5 +1,6 @@
-// The plain pieces behind the main window: the validator and how the Qt
-// dialogs show our texts.
+// The plain pieces behind the windows: the validator, how the Qt dialogs show
+// our texts, and how the collection's columns share the screen.
+#include "ColumnFit.h"
 #include "HeaderTextValidator.h"
 #include "QtWindowDialogs.h"
 
@@ -73,4 +74,20 @@ TEST(QtWindowDialogs, AllFilesShowsFilesWithoutADot)
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], text(u"Virtual Boy ROM Image (*.vb)"));
     EXPECT_EQ(filters[1], text(u"All Files (*)"));
+}
+
+TEST(ColumnFit, ColumnsGiveUpWhatTheyWantBeyondTheirLeastAlike)
+{
+    const QList<ColumnFit::Column> columns{{200, 100}, {80, 80}, {120, 60}};
+    // Room for all: each as it wants.
+    EXPECT_EQ(ColumnFit::fit(columns, 400), (QList<int>{200, 80, 120}));
+    EXPECT_EQ(ColumnFit::fit(columns, 1000), (QList<int>{200, 80, 120}));
+    // 40 too many: 100 and 60 to spare, so 25 and 15 given up; the fixed column stays.
+    EXPECT_EQ(ColumnFit::fit(columns, 360), (QList<int>{175, 80, 105}));
+    // Widths that do not divide evenly never end above the room.
+    const QList<int> odd = ColumnFit::fit(columns, 333);
+    EXPECT_LE(odd[0] + odd[1] + odd[2], 333);
+    EXPECT_EQ(odd[1], 80);
+    // Less room than the least widths: the least widths.
+    EXPECT_EQ(ColumnFit::fit(columns, 100), (QList<int>{100, 80, 60}));
 }
