@@ -126,7 +126,7 @@ private:
     QList<const DatFile::Entry *> m_missing;
     // The files that have rows (filePath()), and how many rows each.
     QHash<QByteArray, int> m_files;
-    // How many rows match each entry.
+    // How many rows match each entry (or another entry of its ROM).
     QHash<const DatFile::Entry *, int> m_present;
     std::shared_ptr<const DatSet> m_dats;
     bool m_missingShown = true;
