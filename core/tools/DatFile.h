@@ -41,6 +41,10 @@ public:
         QString year;
         QString publisher;
         QString altTitle;
+
+        // Whether other lists the same ROM: the same size, and every digest
+        // both give equal, at least one of them.
+        bool sameRom(const Entry &other) const;
     };
 
     // What a reader makes of a file, before the index is built.
