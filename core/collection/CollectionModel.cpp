@@ -298,11 +298,19 @@ void CollectionModel::count(const CollectionRow &row, int delta)
         m_files.remove(path);
     if (row.kind == CollectionRow::Kind::Problem)
         m_problemRows += delta;
-    if (row.matchesEntry()) {
-        if (const int present = m_present.value(row.datEntry) + delta; present > 0)
-            m_present.insert(row.datEntry, present);
+    if (!row.matchesEntry())
+        return;
+    const auto tally = [this, delta](const DatFile::Entry *entry) {
+        if (const int present = m_present.value(entry) + delta; present > 0)
+            m_present.insert(entry, present);
         else
-            m_present.remove(row.datEntry);
+            m_present.remove(entry);
+    };
+    tally(row.datEntry);
+    // The other entries of the ROM the image matched are present as well.
+    if (row.report.datMatch) {
+        for (const DatFile::Entry *other : row.report.datMatch->others)
+            tally(other);
     }
 }
 

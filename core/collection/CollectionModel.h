@@ -137,7 +137,7 @@ private:
     QList<const DatFile::Entry *> m_missing;
     // The files that have rows (filePath()), and how many rows each.
     QHash<QByteArray, int> m_files;
-    // How many rows match each entry.
+    // How many rows match each entry (or another entry of its ROM).
     QHash<const DatFile::Entry *, int> m_present;
     // How many of m_rows are problems.
     int m_problemRows = 0;

@@ -83,7 +83,8 @@ struct CollectionRow
     // The file on disk the row comes from: the archive for a member, else
     // fileName. A reread or a removal names rows by it.
     QByteArray filePath() const { return archive.isEmpty() ? fileName : archive; }
-    // Whether the DAT entry counts as present (the image matches it).
+    // Whether the DAT entry counts as present (the image matches it), with
+    // the other entries of its ROM (report.datMatch->others).
     bool matchesEntry() const;
 
     // The DAT column as shown: the entry's game (its description where the

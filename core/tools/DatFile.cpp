@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -215,6 +216,11 @@ bool sameDigests(const DatFile::Entry &entry, const RomDigests &digests)
 
 } // namespace
 
+bool DatFile::Entry::sameRom(const Entry &other) const
+{
+    return size == other.size && sameDigests(*this, RomDigests{other.crc32, other.md5, other.sha1, other.sha256});
+}
+
 DatFile::DatFile(Contents contents) : m_contents(std::move(contents))
 {
     for (qsizetype i = 0; i < m_contents.entries.size(); ++i) {
@@ -233,14 +239,22 @@ DatFile::DatFile(Contents contents) : m_contents(std::move(contents))
                 index.byDigest[slot][digestKey(digest)].append(i);
             filed = true;
         }
+        // The readers take a CRC32 of eight hex digits only.
+        bool isNumber = false;
+        const quint32 crc32 = entry.crc32.toUInt(&isNumber, 16);
+        if (isNumber)
+            index.crc32s.insert(crc32);
+        else if (filed)
+            index.someWithoutCrc32 = true;
     }
 }
 
-const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) const
+QList<const DatFile::Entry *> DatFile::findAll(qint64 size, const RomDigests &digests) const
 {
+    QList<const Entry *> found;
     const auto index = m_bySize.constFind(size);
     if (index == m_bySize.constEnd())
-        return nullptr;
+        return found;
     // Without a digest of some kind the entries give, an entry filed under
     // that kind may still match on the others: each entry is compared.
     bool complete = true;
@@ -249,13 +263,14 @@ const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) cons
     if (!complete) {
         for (qsizetype i : index->positions) {
             if (sameDigests(m_contents.entries[i], digests))
-                return &m_contents.entries[i];
+                found.append(&m_contents.entries[i]);
         }
-        return nullptr;
+        return found;
     }
-    // Otherwise the first entry in file order among those filed under one of
-    // the digests given whose other digests agree too.
-    qsizetype first = -1;
+    // Otherwise the entries filed under one of the digests given whose other
+    // digests agree too. Each entry is filed once, under its strongest
+    // digest, so none is found twice; file order is the order of positions.
+    QList<qsizetype> positions;
     for (int slot = 0; slot < 4; ++slot) {
         const QByteArray &digest = digests.*digestSlots[slot].digest;
         if (digest.isEmpty())
@@ -264,15 +279,28 @@ const DatFile::Entry *DatFile::find(qint64 size, const RomDigests &digests) cons
         if (candidates == index->byDigest[slot].constEnd())
             continue;
         for (qsizetype i : *candidates) {
-            if (first >= 0 && i >= first)
-                break;
-            if (sameDigests(m_contents.entries[i], digests)) {
-                first = i;
-                break;
-            }
+            if (sameDigests(m_contents.entries[i], digests))
+                positions.append(i);
         }
     }
-    return first >= 0 ? &m_contents.entries[first] : nullptr;
+    std::sort(positions.begin(), positions.end());
+    found.reserve(positions.size());
+    for (qsizetype i : std::as_const(positions))
+        found.append(&m_contents.entries[i]);
+    return found;
+}
+
+QList<qint64> DatFile::sizes() const
+{
+    QList<qint64> sizes = m_bySize.keys();
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+bool DatFile::mayMatchCrc32(qint64 size, quint32 crc32) const
+{
+    const auto index = m_bySize.constFind(size);
+    return index != m_bySize.constEnd() && (index->someWithoutCrc32 || index->crc32s.contains(crc32));
 }
 
 int DatFile::digestKinds(qint64 size) const

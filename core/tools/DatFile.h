@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,10 @@ public:
         QString year;
         QString publisher;
         QString altTitle;
+
+        // Whether other lists the same ROM: the same size, and every digest
+        // both give equal, at least one of them.
+        bool sameRom(const Entry &other) const;
     };
 
     // What a reader makes of a file, before the index is built.
@@ -76,13 +81,19 @@ public:
 
     explicit DatFile(Contents contents);
 
-    // The first entry of the given size whose digests equal those given: every
-    // digest both sides have must match, and at least one must be compared.
-    // Null when none does.
-    const Entry *find(qint64 size, const RomDigests &digests) const;
+    // Every entry of the given size whose digests equal those given, in file
+    // order: every digest both sides have must match, and at least one must
+    // be compared. Empty when none does.
+    QList<const Entry *> findAll(qint64 size, const RomDigests &digests) const;
 
     // Whether some entry has this size.
     bool hasSize(qint64 size) const { return m_bySize.contains(size); }
+    // The sizes the entries have, smallest first.
+    QList<qint64> sizes() const;
+    // Whether an entry of this size may be bytes whose CRC32 is crc32: one
+    // gives that CRC32, or one gives other digests and no CRC32 to tell by.
+    // Bytes for which this is false match no entry of the size, unhashed.
+    bool mayMatchCrc32(qint64 size, quint32 crc32) const;
     // The RomDigests kinds the entries of this size give, as flags: the
     // digests worth computing to compare with them.
     int digestKinds(qint64 size) const;
@@ -104,6 +115,8 @@ private:
         int kinds = 0; // the RomDigests kinds these entries give
         QList<qsizetype> positions; // in file order
         QHash<QByteArray, QList<qsizetype>> byDigest[4]; // positions, in file order
+        QSet<quint32> crc32s; // the CRC32s the entries give
+        bool someWithoutCrc32 = false; // an entry gives other digests but no CRC32
     };
 
     Contents m_contents;

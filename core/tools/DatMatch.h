@@ -6,6 +6,7 @@
 
 #include "DatFile.h"
 
+#include <QList>
 #include <QString>
 
 struct DatMatch
@@ -24,6 +25,11 @@ struct DatMatch
     const DatFile::Entry *entry = nullptr;
     // Which of the DAT set's files holds the entry.
     qsizetype datIndex = 0;
+    // The other entries of the ROM matched, in any of the DATs: entries of the
+    // same size whose digests equal the same bytes' (the game in another DAT,
+    // listed twice, a clone sharing its parent's ROM), in the order of the
+    // DATs and their entries. The image holds them as much as entry.
+    QList<const DatFile::Entry *> others;
     How how = How::Exact;
     // 1 for an exact match.
     qint64 copies = 1;

@@ -4,9 +4,17 @@
 #include "RomHeader.h"
 #include "RomMirror.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
+
+quint32 crc32Of(QByteArrayView bytes)
+{
+    return quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.data()), size_t(bytes.size())));
+}
 
 // A name as findByName() compares it: lower case, without a last extension
 // of one to four letters or digits ("Game (USA).vb" -> "game (usa)").
@@ -36,6 +44,10 @@ void DatSet::add(DatFile dat, const QString &path)
                 m_byName.insert(key, {index, i});
         }
     }
+    for (qint64 size : dat.sizes()) {
+        if (const auto at = std::lower_bound(m_sizes.begin(), m_sizes.end(), size); at == m_sizes.end() || *at != size)
+            m_sizes.insert(at, size);
+    }
     m_dats.append(std::move(dat));
     m_paths.append(path);
 }
@@ -48,10 +60,10 @@ qsizetype DatSet::entryCount() const
     return count;
 }
 
-bool DatSet::hasSize(qint64 size) const
+bool DatSet::mayMatchCrc32(qint64 size, quint32 crc32) const
 {
     for (const DatFile &dat : m_dats) {
-        if (dat.hasSize(size))
+        if (dat.mayMatchCrc32(size, crc32))
             return true;
     }
     return false;
@@ -71,15 +83,19 @@ std::optional<DatMatch> DatSet::find(qint64 size, QByteArrayView bytes, const Ro
                             && !((kinds & RomDigests::Sha1) && known->sha1.isEmpty())
                             && !((kinds & RomDigests::Sha256) && known->sha256.isEmpty());
     const RomDigests digests = knownServe ? *known : RomDigests::compute(bytes, kinds);
+    std::optional<DatMatch> match;
     for (qsizetype i = 0; i < m_dats.size(); ++i) {
-        if (const DatFile::Entry *entry = m_dats[i].find(size, digests)) {
-            DatMatch match;
-            match.entry = entry;
-            match.datIndex = i;
-            return match;
+        for (const DatFile::Entry *entry : m_dats[i].findAll(size, digests)) {
+            if (match) {
+                match->others.append(entry);
+            } else {
+                match.emplace();
+                match->entry = entry;
+                match->datIndex = i;
+            }
         }
     }
-    return std::nullopt;
+    return match;
 }
 
 std::optional<DatMatch> DatSet::match(QByteArrayView image, const RomDigests *digests) const
@@ -87,32 +103,43 @@ std::optional<DatMatch> DatSet::match(QByteArrayView image, const RomDigests *di
     const qint64 size = image.size();
     if (size == 0)
         return std::nullopt;
-    std::optional<DatMatch> match = find(size, image, digests);
+    bool known = false;
+    const quint32 knownCrc32 = digests ? digests->crc32.toUInt(&known, 16) : 0;
+    const quint32 crc32 = known ? knownCrc32 : crc32Of(image);
+    std::optional<DatMatch> match;
+    if (mayMatchCrc32(size, crc32))
+        match = find(size, image, digests);
 
     if (!match) {
-        // Parts the image is copies of: the smallest part times each divisor
-        // of its count of copies, the fewest copies first.
+        // Parts the image is copies of: each size the DATs have that divides
+        // the image's and is a multiple of its smallest part, the largest
+        // (the fewest copies) first.
         const qint64 smallest = RomMirror::smallestPart(image);
-        const qint64 count = size / smallest;
-        for (qint64 copies = 2; copies <= count && !match; ++copies) {
-            if (count % copies != 0 || !hasSize(size / copies))
+        for (auto part = m_sizes.crbegin(); part != m_sizes.crend() && !match; ++part) {
+            if (*part <= 0 || *part >= size || size % *part != 0 || *part % smallest != 0)
                 continue;
-            if ((match = find(size / copies, image.first(size / copies)))) {
+            const QByteArrayView bytes = image.first(*part);
+            if (!mayMatchCrc32(*part, crc32Of(bytes)))
+                continue;
+            if ((match = find(*part, bytes))) {
                 match->how = DatMatch::How::Copies;
-                match->copies = copies;
+                match->copies = size / *part;
             }
         }
     }
 
     if (!match) {
-        // Entries that are copies of the image: built, as the image mirrored
-        // up to their size, only for sizes some entry has.
-        QByteArray mirrored;
-        for (qint64 copies = 2; !match && size * copies <= MaxMirroredSize; ++copies) {
-            if (!hasSize(size * copies))
+        // Entries that are copies of the image: each size the DATs have that
+        // is a multiple of the image's, up to MaxMirroredSize, the fewest
+        // copies first. The copies' CRC32 comes from the image's; they are
+        // built and hashed only where an entry of their size may be them.
+        for (auto whole = m_sizes.cbegin(); whole != m_sizes.cend() && *whole <= MaxMirroredSize && !match; ++whole) {
+            if (*whole <= size || *whole % size != 0)
                 continue;
-            mirrored = QByteArray(image.data(), size).repeated(copies);
-            if ((match = find(size * copies, mirrored))) {
+            const qint64 copies = *whole / size;
+            if (!mayMatchCrc32(*whole, RomMirror::copiesCrc32(crc32, size, copies)))
+                continue;
+            if ((match = find(*whole, RomMirror::copies(image, copies)))) {
                 match->how = DatMatch::How::Trimmed;
                 match->copies = copies;
             }

@@ -36,9 +36,15 @@ public:
     // first an entry of the image's size; else an entry for a part the image
     // is copies of (the fewest copies first); else an entry that is copies of
     // the image (the fewest first, up to MaxMirroredSize). Null when none does.
+    // The first such entry in the order of the DATs and their entries is the
+    // match's; every other entry of the same ROM is in its others.
     // The match compares the header's game code with the entry's serials.
     // digests, when not null, are the image's own (RomDigests::compute over
     // all of it), used in place of computing them again.
+    // Each size is told first by CRC32: the image's, its part's, or for copies
+    // of the image one reckoned from the image's own (RomMirror::copiesCrc32).
+    // Only bytes an entry of their size may be are hashed in full, and copies
+    // are built only then.
     std::optional<DatMatch> match(QByteArrayView image, const RomDigests *digests = nullptr) const;
 
     // An entry whose ROM or game name is fileName's, without extensions and
@@ -53,13 +59,17 @@ public:
     static DatMatch::Serial compareSerial(const DatFile::Entry &entry, const QString &code);
 
 private:
-    // The first entry of the given size matching those digests, across the DATs.
-    // known, when not null, are the digests of bytes.
+    // The entries of the given size matching bytes, across the DATs: the
+    // first is the match's entry, the rest its others. known, when not null,
+    // are the digests of bytes.
     std::optional<DatMatch> find(qint64 size, QByteArrayView bytes, const RomDigests *known = nullptr) const;
-    bool hasSize(qint64 size) const;
+    // Whether an entry of this size in some DAT may be bytes of that CRC32.
+    bool mayMatchCrc32(qint64 size, quint32 crc32) const;
 
     QList<DatFile> m_dats;
     QList<QString> m_paths;
+    // The sizes the entries of every DAT have, each once, smallest first.
+    QList<qint64> m_sizes;
     // Entries by name key (see findByName()): DAT index and entry position.
     QHash<QString, std::pair<qsizetype, qsizetype>> m_byName;
 };

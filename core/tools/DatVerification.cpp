@@ -9,8 +9,11 @@ DatVerification::Result DatVerification::check(QByteArrayView image, QStringView
 
 void DatVerification::count(const Result &result)
 {
-    if (result.match)
-        m_present.insert(result.match->entry);
+    if (!result.match)
+        return;
+    m_present.insert(result.match->entry);
+    for (const DatFile::Entry *other : result.match->others)
+        m_present.insert(other);
 }
 
 DatVerification::Result DatVerification::judge(QByteArrayView image, QStringView fileName) const

@@ -36,7 +36,8 @@ public:
     explicit DatVerification(const DatSet &set) : m_set(set) {}
 
     // Checks one image; fileName is its name without folders (an archive
-    // member's own name). An entry matched counts as present.
+    // member's own name). An entry matched counts as present, and so does
+    // every other entry of the same ROM (DatMatch::others), in any DAT.
     Result check(QByteArrayView image, QStringView fileName);
     // check() in two halves: the verdict alone, which changes nothing and so
     // may run on several threads at once, and the tally of an entry matched.
@@ -46,6 +47,8 @@ public:
     // known: judge() without the search.
     static Result judge(const DatSet &set, std::optional<DatMatch> match, QStringView fileName);
 
+    // The entries some image matched: each entry once, however many images
+    // matched it.
     qsizetype presentCount() const { return m_present.size(); }
     // The entries no image matched, in the order of the DATs and their entries.
     QList<const DatFile::Entry *> missing() const;

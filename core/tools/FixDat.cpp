@@ -8,6 +8,48 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <iterator>
+
+namespace {
+
+// The entries but those whose ROM an entry before them lists. Two entries of
+// one ROM give a digest of the same kind and value, so an entry is compared
+// only with the entries kept that share one of its digests. Entries sharing a
+// digest but not their ROM are rare (a CRC32 collision, or a DAT made to
+// have them): past a few under one digest, the rest are kept unmatched
+// rather than each compared with all, which for a huge DAT would never end.
+QList<const DatFile::Entry *> firstOfEachRom(const QList<const DatFile::Entry *> &entries)
+{
+    constexpr qsizetype MaxCompared = 16;
+    constexpr QByteArray DatFile::Entry::*kinds[] = {&DatFile::Entry::crc32, &DatFile::Entry::md5,
+                                                     &DatFile::Entry::sha1, &DatFile::Entry::sha256};
+    QList<const DatFile::Entry *> kept;
+    // The entries kept by each digest of each kind (the readers keep digests
+    // in lower case, and the keys share their bytes).
+    QHash<QByteArray, QList<const DatFile::Entry *>> byDigest[std::size(kinds)];
+    for (const DatFile::Entry *entry : entries) {
+        bool listed = false;
+        for (size_t k = 0; k < std::size(kinds) && !listed; ++k) {
+            if (const QByteArray &digest = entry->*kinds[k]; !digest.isEmpty()) {
+                for (const DatFile::Entry *other : byDigest[k].value(digest))
+                    listed = listed || entry->sameRom(*other);
+            }
+        }
+        if (listed)
+            continue;
+        kept.append(entry);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            if (const QByteArray &digest = entry->*kinds[k]; !digest.isEmpty()) {
+                if (QList<const DatFile::Entry *> &others = byDigest[k][digest]; others.size() < MaxCompared)
+                    others.append(entry);
+            }
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
 QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *> &entries)
 {
     QByteArray text;
@@ -24,7 +66,7 @@ QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *>
     // The entries of each game, the games in the order they first appear.
     QStringList order;
     QHash<QString, QList<const DatFile::Entry *>> games;
-    for (const DatFile::Entry *entry : entries) {
+    for (const DatFile::Entry *entry : firstOfEachRom(entries)) {
         QList<const DatFile::Entry *> &roms = games[entry->game];
         if (roms.isEmpty())
             order.append(entry->game);

@@ -15,7 +15,9 @@ public:
     // The DAT text: a <header> named name, then one <game> per game of the
     // entries (in their order, the ROMs of one game together) with its
     // description, year, manufacturer and <rom> elements with every size,
-    // digest and serial the entries have.
+    // digest and serial the entries have. Each ROM is written once, for the
+    // first entry that lists it (DatFile::Entry::sameRom): the same game in
+    // two DATs, or a clone sharing its parent's ROM, is fetched once.
     static QByteArray text(const QString &name, const QList<const DatFile::Entry *> &entries);
     // Writes text() to path through a temporary file beside it, renamed over
     // path once complete; only over a regular file or where there is none (a

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace {
@@ -145,10 +147,36 @@ std::optional<QByteArray> RomMirror::pad(QByteArrayView image, qint64 size, QStr
         setError(error, QStringLiteral("the image (%1 bytes) is already larger than %2 bytes").arg(image.size()).arg(size));
         return std::nullopt;
     }
-    QByteArray padded(size, Qt::Uninitialized);
-    for (qint64 at = 0; at < size; at += image.size())
-        std::memcpy(padded.data() + at, image.data(), size_t(image.size()));
-    return padded;
+    return copies(image, size / image.size());
+}
+
+QByteArray RomMirror::copies(QByteArrayView image, qint64 count)
+{
+    QByteArray copies(image.size() * count, Qt::Uninitialized);
+    for (qint64 at = 0; at < copies.size(); at += image.size())
+        std::memcpy(copies.data() + at, image.data(), size_t(image.size()));
+    return copies;
+}
+
+quint32 RomMirror::copiesCrc32(quint32 imageCrc32, qint64 imageSize, qint64 count)
+{
+    // zlib combines the CRC32s of two runs of bytes into the CRC32 of one run
+    // after the other. By doubling, `run` is the CRC32 of 1, 2, 4, ... copies
+    // (runSize bytes); each bit set in count appends that many copies to the
+    // copies so far (the CRC32 of no bytes is 0).
+    uLong crc = 0;
+    uLong run = imageCrc32;
+    z_off_t runSize = z_off_t(imageSize);
+    while (count > 0) {
+        if (count & 1)
+            crc = crc32_combine(crc, run, runSize);
+        count >>= 1;
+        if (count > 0) {
+            run = crc32_combine(run, run, runSize);
+            runSize *= 2;
+        }
+    }
+    return quint32(crc);
 }
 
 QByteArray RomMirror::trim(QByteArrayView image)

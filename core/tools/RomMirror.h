@@ -26,6 +26,13 @@ public:
     // On failure returns nothing and sets *error to one line.
     static std::optional<qint64> parseSize(QStringView text, QString *error);
 
+    // count copies of the image, one after another: the image mirrored up to
+    // count times its size.
+    static QByteArray copies(QByteArrayView image, qint64 count);
+    // The CRC32 of copies(image, count), from the image's own CRC32 and size
+    // alone, without building them.
+    static quint32 copiesCrc32(quint32 imageCrc32, qint64 imageSize, qint64 count);
+
     // Copies of the image up to size bytes. The image must hold a header and be
     // a power of two no larger than size; size must be a power of two of at most
     // RomImage::RomCapacity. On failure returns nothing and sets *error to one line.

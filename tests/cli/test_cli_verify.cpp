@@ -39,6 +39,22 @@ protected:
         return write(name, text);
     }
 
+    // The same games as MAME's software list gives them: short names, the
+    // serial in its "VUE-XXXX-JPN" form, SHA-1 alone.
+    QString writeSoftwareList(const QString &name, const QList<Game> &games)
+    {
+        QByteArray text = "<softwarelist name=\"vboy\">\n";
+        for (const Game &game : games) {
+            text += "<software name=\"" + game.name.toLower() + "\"><description>" + game.name
+                    + "</description><info name=\"serial\" value=\"VUE-" + game.serial
+                    + "-JPN\"/><part><dataarea name=\"rom\" size=\"" + QByteArray::number(game.bytes.size())
+                    + "\"><rom name=\"" + game.name.toLower() + ".bin\" size=\"" + QByteArray::number(game.bytes.size())
+                    + "\" sha1=\"" + QCryptographicHash::hash(game.bytes, QCryptographicHash::Sha1).toHex()
+                    + "\"/></dataarea></part></software>\n";
+        }
+        return write(name, text + "</softwarelist>\n");
+    }
+
     QString writeGzip(const QString &name, const QByteArray &bytes)
     {
         return write(name, makeArchive(TestArchive::Gzip, {{"image", bytes}}));
@@ -330,6 +346,47 @@ TEST_F(CliVerifyTest, DatsAreReadFromPipesAndStandardInput)
         EXPECT_EQ(result.errText(), QLatin1String(c.message));
         EXPECT_TRUE(result.out.isEmpty());
     }
+}
+
+TEST_F(CliVerifyTest, VerifyCountsEveryEntryOfAFoundRomPresentInEveryDat)
+{
+    // A clrmamepro DAT listing Alpha twice (a game and a clone sharing its
+    // ROM), and a software list giving the same games again. Alpha and Beta
+    // (four copies of it) are found; Gamma is not.
+    const Game clone{"Alpha (Clone)", alpha.bytes, "VALJ"};
+    const QString dat = writeDat(QStringLiteral("set.dat"), {alpha, clone, beta, gamma});
+    const QString list = writeSoftwareList(QStringLiteral("vboy.xml"), {gamma, beta, alpha});
+    const QStringList files = {write(QStringLiteral("a.vb"), alpha.bytes),
+                               write(QStringLiteral("b4.vb"), beta.bytes.repeated(4))};
+    const QString fixdat = path(QStringLiteral("missing.dat"));
+    const CliResult result = runTamaro(QStringList{QStringLiteral("verify"), QStringLiteral("--dat"), dat,
+                                                   QStringLiteral("--dat"), list, QStringLiteral("--fixdat"), fixdat}
+                                       + files);
+    EXPECT_EQ(result.exitCode, 4) << result.err.toStdString();
+    EXPECT_TRUE(result.outText().startsWith(files[0] + QStringLiteral(": ok [Alpha]\n") + files[1]
+                                            + QStringLiteral(": ok (mirrored, 4 copies) [Beta]\n")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.outText().contains(QStringLiteral("summary: 5 of 7 entries present, 2 missing; files unknown: 0\n")))
+        << result.out.toStdString();
+    // Gamma, missing from both DATs, is in the fixdat once, as the first DAT names it.
+    QString error;
+    const std::optional<DatFile> missing = DatFile::read(fixdat, &error);
+    ASSERT_TRUE(missing) << error.toStdString();
+    ASSERT_EQ(missing->entries().size(), 1);
+    EXPECT_EQ(missing->entries()[0].game, QStringLiteral("Gamma"));
+
+    // Without Gamma every entry of both is present: 0, and in JSON too.
+    const CliResult complete = runTamaro(QStringList{QStringLiteral("verify"), QStringLiteral("--json"), QStringLiteral("--dat"),
+                                                     writeDat(QStringLiteral("found.dat"), {alpha, clone, beta}),
+                                                     QStringLiteral("--dat"),
+                                                     writeSoftwareList(QStringLiteral("found.xml"), {beta, alpha})}
+                                         + files);
+    EXPECT_EQ(complete.exitCode, 0) << complete.out.toStdString();
+    const QJsonArray objects = complete.json();
+    ASSERT_FALSE(objects.isEmpty());
+    const QJsonObject summary = objects.last()[u"summary"].toObject();
+    EXPECT_EQ(summary[u"present"].toInt(), 5);
+    EXPECT_EQ(summary[u"missing"].toInt(), 0);
 }
 
 TEST_F(CliVerifyTest, VerifyWithoutDatUsesMamesInstalledList)

@@ -306,6 +306,39 @@ TEST_F(CollectionTest, TheDatColumnGivesEachVerdictAndTheMissingEntries)
     EXPECT_EQ(column(CollectionModel::DatColumn).filter(u"(missing)"_s), QStringList({u"Alpha (missing)"_s, u"Gamma (missing)"_s}));
 }
 
+TEST_F(CollectionTest, AnImageHoldsEveryEntryOfItsRomInEveryDat)
+{
+    makeCollection();
+    // A second DAT listing Alpha under another name, and Small twice: a game
+    // and a clone sharing its ROM (the folder holds two copies of it).
+    const QByteArray second = "<?xml version=\"1.0\"?>\n<datafile>\n" + datGame("Alpha (Japan)", alpha, "VAAJ")
+                              + datGame("Small (Japan)", small, "VSSJ") + datGame("Small (Clone)", small, "VSSJ")
+                              + "</datafile>\n";
+    const CollectionScan::Dats dats =
+        CollectionScan::loadDats({datPath, QFile::decodeName(write("dat/second.dat", second))});
+    ASSERT_TRUE(dats.problems.isEmpty()) << dats.problems.join(u'\n').toStdString();
+    scan.setDatSet(dats.set);
+    model.setDatSet(dats.set);
+    readFolder(collection);
+
+    // The missing rows, by their ROM names.
+    const auto missing = [this] {
+        QStringList names;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (model.index(r, 0).data(CollectionModel::MissingRole).toBool())
+                names.append(cell(r, CollectionModel::FileColumn));
+        }
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(missing(), QStringList({u"Absent.vb"_s, u"Gamma.vb"_s}));
+    EXPECT_EQ(model.missingRowCount(), 2);
+    // Alpha's image gone: its entry is missing from both DATs.
+    QFile::remove(QFile::decodeName(collection + "/a.vb"));
+    reread({collection + "/a.vb"});
+    EXPECT_EQ(missing(), QStringList({u"Absent.vb"_s, u"Alpha (Japan).vb"_s, u"Alpha.vb"_s, u"Gamma.vb"_s}));
+}
+
 // Rows read against a DAT set point into it: once another set is chosen, no
 // row read against the old one reaches the model.
 TEST_F(CollectionTest, ReadsUnderWayAreDroppedWhenTheDatSetChanges)

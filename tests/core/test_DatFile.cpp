@@ -76,34 +76,43 @@ TEST(DatFile, ReadsEveryRomOfEveryGame)
     EXPECT_EQ(entries[3].crc32, QByteArray());
 }
 
-TEST(DatFile, FindsTheEntryWhoseSizeAndSharedDigestsMatch)
+TEST(DatFile, FindsEveryEntryWhoseSizeAndSharedDigestsMatch)
 {
     const std::optional<DatFile> dat = DatFile::parse(Sample, nullptr);
     ASSERT_TRUE(dat);
     const QList<DatFile::Entry> &entries = dat->entries();
     const char *abcSha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    using Found = QList<const DatFile::Entry *>;
 
-    // Every digest on both sides equal.
-    EXPECT_EQ(dat->find(1048576, digests("0012d20a", "900150983cd24fb0d6963f7d28e17f72",
-                                         "a9993e364706816aba3e25717850c26c9cd0d89d", abcSha256)),
-              &entries[0]);
+    // Every digest on both sides equal: the first entry, and the second, which shares its SHA-256.
+    EXPECT_EQ(dat->findAll(1048576, digests("0012d20a", "900150983cd24fb0d6963f7d28e17f72",
+                                            "a9993e364706816aba3e25717850c26c9cd0d89d", abcSha256)),
+              (Found{&entries[0], &entries[1]}));
     // One differing digest rules the first entry out; the second shares only SHA-256.
-    EXPECT_EQ(dat->find(1048576, digests("0012d20b", "900150983cd24fb0d6963f7d28e17f72",
-                                         "a9993e364706816aba3e25717850c26c9cd0d89d", abcSha256)),
-              &entries[1]);
+    EXPECT_EQ(dat->findAll(1048576, digests("0012d20b", "900150983cd24fb0d6963f7d28e17f72",
+                                            "a9993e364706816aba3e25717850c26c9cd0d89d", abcSha256)),
+              Found{&entries[1]});
     // Upper-case digests given compare equal.
-    EXPECT_EQ(dat->find(2097152, digests("352441C2", "", "", "")), &entries[2]);
+    EXPECT_EQ(dat->findAll(2097152, digests("352441C2", "", "", "")), Found{&entries[2]});
     // Same digests, other size.
-    EXPECT_EQ(dat->find(2097153, digests("352441c2", "", "", "")), nullptr);
+    EXPECT_EQ(dat->findAll(2097153, digests("352441c2", "", "", "")), Found{});
     // The entry without digests matches nothing, and neither do digests that compare with none.
-    EXPECT_EQ(dat->find(2097152, digests("00000000", "", "", "")), nullptr);
-    EXPECT_EQ(dat->find(2097152, RomDigests()), nullptr);
+    EXPECT_EQ(dat->findAll(2097152, digests("00000000", "", "", "")), Found{});
+    EXPECT_EQ(dat->findAll(2097152, RomDigests()), Found{});
     // Digests without every kind the entries of the size give still compare on those they have.
-    EXPECT_EQ(dat->find(1048576, digests("0012D20A", "", "", "")), &entries[0]);
-    EXPECT_EQ(dat->find(1048576, digests("", "", "", abcSha256)), &entries[1]);
+    EXPECT_EQ(dat->findAll(1048576, digests("0012D20A", "", "", "")), Found{&entries[0]});
+    EXPECT_EQ(dat->findAll(1048576, digests("", "", "", abcSha256)), Found{&entries[1]});
+
+    // The CRC32 tells which bytes may match an entry of a size, unless an
+    // entry of the size gives other digests and no CRC32 (the second).
+    EXPECT_TRUE(dat->mayMatchCrc32(2097152, 0x352441c2));
+    EXPECT_FALSE(dat->mayMatchCrc32(2097152, 0x352441c3));
+    EXPECT_FALSE(dat->mayMatchCrc32(2097153, 0x352441c2));
+    EXPECT_TRUE(dat->mayMatchCrc32(1048576, 0x12345678));
+    EXPECT_EQ(dat->sizes(), (QList<qint64>{1048576, 2097152}));
 }
 
-TEST(DatFile, TheFirstEntryInFileOrderMatchesWhateverDigestsTheEntriesGive)
+TEST(DatFile, EveryEntryOfTheImageMatchesInFileOrderWhateverDigestsTheyGive)
 {
     // Two entries of one size agreeing with the same image, one by its SHA-1
     // and CRC32, the other by its CRC32 alone, each of them listed first.
@@ -115,10 +124,13 @@ TEST(DatFile, TheFirstEntryInFileOrderMatchesWhateverDigestsTheEntriesGive)
         const std::optional<DatFile> dat = DatFile::parse(text, nullptr);
         ASSERT_TRUE(dat);
         const RomDigests image = digests("0012d20a", "", "a9993e364706816aba3e25717850c26c9cd0d89d", "");
-        EXPECT_EQ(dat->find(1024, image), &dat->entries()[0]) << "SHA-1 entry first: " << sha1First;
+        EXPECT_EQ(dat->findAll(1024, image), (QList<const DatFile::Entry *>{&dat->entries()[0], &dat->entries()[1]}))
+            << "SHA-1 entry first: " << sha1First;
         // An image whose SHA-1 differs matches the CRC32 entry alone, wherever it is.
         const RomDigests other = digests("0012d20a", "", "0000000000000000000000000000000000000000", "");
-        EXPECT_EQ(dat->find(1024, other)->rom, QStringLiteral("crc.vb"));
+        const QList<const DatFile::Entry *> crcOnly = dat->findAll(1024, other);
+        ASSERT_EQ(crcOnly.size(), 1);
+        EXPECT_EQ(crcOnly[0]->rom, QStringLiteral("crc.vb"));
     }
 }
 

@@ -184,3 +184,102 @@ TEST(DatSet, FindsAnEntryByFileName)
         EXPECT_EQ(entry ? entry->game : QString(), QString::fromUtf8(c.game)) << c.file;
     }
 }
+
+TEST(DatSet, TheMatchHoldsEveryOtherEntryOfTheSameRomInEveryDat)
+{
+    const Game &alpha = Games[0];
+    const Game &beta = Games[1];
+    // Alpha in a Logiqx DAT twice (a game and a clone sharing its ROM) and in
+    // a software list; Large, four copies of a small image, in both; Twice,
+    // two copies of Alpha, in the first only.
+    const Game clone{QStringLiteral("Alpha (Clone)"), alpha.bytes, alpha.serial};
+    const QByteArray small = image(1024, "VLGJ", 3);
+    const Game large{QStringLiteral("Large"), small.repeated(4), QStringLiteral("VLGJ")};
+    const Game twice{QStringLiteral("Twice"), alpha.bytes.repeated(2), alpha.serial};
+    DatSet set = setOf(logiqx({alpha, beta, clone, large, twice}));
+    set.add(*DatFile::parse(softwareList({beta, large, alpha}), nullptr), QStringLiteral("vboy.xml"));
+    const QList<DatFile::Entry> &first = set.dat(0).entries();
+    const QList<DatFile::Entry> &second = set.dat(1).entries();
+
+    const struct
+    {
+        const char *name;
+        QByteArray image;
+        DatMatch::How how;
+        const DatFile::Entry *entry;
+        QList<const DatFile::Entry *> others;
+    } cases[] = {
+        // Twice is other bytes (two copies of Alpha's): not the same ROM.
+        {"exact", alpha.bytes, DatMatch::How::Exact, &first[0], {&first[2], &second[2]}},
+        {"copies", alpha.bytes.repeated(4), DatMatch::How::Copies, &first[4], {}},
+        {"trimmed", small, DatMatch::How::Trimmed, &first[3], {&second[1]}},
+        {"onlyOnce", beta.bytes, DatMatch::How::Exact, &first[1], {&second[0]}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<DatMatch> match = set.match(c.image);
+        ASSERT_TRUE(match) << c.name;
+        EXPECT_EQ(match->how, c.how) << c.name;
+        EXPECT_EQ(match->entry, c.entry) << c.name;
+        EXPECT_EQ(match->datIndex, 0) << c.name;
+        EXPECT_EQ(match->others, c.others) << c.name;
+    }
+}
+
+TEST(DatSet, CopiesOfTheImageMatchAsWhenBuiltAndHashed)
+{
+    // Each entry is copies of a base image, written with the digests of those
+    // copies built in full; the image is copies of the same base. Matching
+    // tells the entry's size first by a CRC32 reckoned without building the
+    // copies: the verdict must be the one of building and hashing them.
+    constexpr int Crc = RomDigests::Crc32, Sha1 = RomDigests::Sha1;
+    const struct
+    {
+        const char *name;
+        int baseSize;
+        int imageCopies;
+        int entryCopies;
+        int kinds;         // the digests the entry gives
+        bool otherSha1;    // the entry's SHA-1 is another ROM's
+        std::optional<DatMatch::How> how;
+        qint64 copies;
+    } cases[] = {
+        {"sameSize", 8192, 1, 1, Crc | Sha1, false, DatMatch::How::Exact, 1},
+        {"entryOf512KiB", 8192, 1, 64, Crc | Sha1, false, DatMatch::How::Trimmed, 64},
+        {"entryOf4MiB", 8192, 1, 512, Crc | Sha1, false, DatMatch::How::Trimmed, 512},
+        {"threeCopies", 8192, 1, 3, Crc | Sha1, false, DatMatch::How::Trimmed, 3},
+        {"imageNotAPowerOfTwo", 3000, 1, 4, Crc | Sha1, false, DatMatch::How::Trimmed, 4},
+        {"imageMirroredItself", 2048, 2, 8, Crc | Sha1, false, DatMatch::How::Trimmed, 4},
+        {"entryNotAMultiple", 1024, 3, 4, Crc | Sha1, false, std::nullopt, 0},
+        {"imageCopiesOfTheEntry", 2048, 4, 1, Crc | Sha1, false, DatMatch::How::Copies, 4},
+        {"imageCopiesOfAPartOfTheEntrysSize", 1024, 6, 2, Crc | Sha1, false, DatMatch::How::Copies, 3},
+        {"noCrc32ToTellBy", 8192, 1, 64, Sha1, false, DatMatch::How::Trimmed, 64},
+        {"crc32Alone", 8192, 1, 64, Crc, false, DatMatch::How::Trimmed, 64},
+        {"sameCrc32OtherSha1", 8192, 1, 64, Crc | Sha1, true, std::nullopt, 0},
+        {"sameCrc32OtherSha1Copies", 2048, 4, 1, Crc | Sha1, true, std::nullopt, 0},
+    };
+    for (const auto &c : cases) {
+        const QByteArray base = image(c.baseSize, "VCPJ", char(c.baseSize / 7));
+        const QByteArray entry = base.repeated(c.entryCopies);
+        const RomDigests d = RomDigests::compute(entry);
+        QByteArray rom = "<rom name=\"e.vb\" size=\"" + QByteArray::number(entry.size()) + "\"";
+        if (c.kinds & Crc)
+            rom += " crc=\"" + d.crc32 + "\"";
+        if (c.kinds & Sha1)
+            rom += " sha1=\"" + (c.otherSha1 ? QByteArray(40, 'a') : d.sha1) + "\"";
+        // An entry of no bytes beside it divides nothing.
+        const DatSet set = setOf("<datafile><game name=\"Copied\">" + rom + "/></game>"
+                                 "<game name=\"Empty\"><rom name=\"z.vb\" size=\"0\" crc=\"00000000\"/></game></datafile>");
+        const QByteArray imageBytes = base.repeated(c.imageCopies);
+        const RomDigests imageDigests = RomDigests::compute(imageBytes);
+        // Digests of the image given (as info --hash has them) or not.
+        for (const RomDigests *known : {static_cast<const RomDigests *>(nullptr), &imageDigests}) {
+            const std::optional<DatMatch> match = set.match(imageBytes, known);
+            ASSERT_EQ(match.has_value(), c.how.has_value()) << c.name << (known ? " (digests given)" : "");
+            if (!match)
+                continue;
+            EXPECT_EQ(match->entry->game, QStringLiteral("Copied")) << c.name;
+            EXPECT_EQ(match->how, *c.how) << c.name;
+            EXPECT_EQ(match->copies, c.copies) << c.name;
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "RomMirror.h"
+#include "RomDigests.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,26 @@ TEST(RomMirror, PadMakesCopiesThatTrimCutsBack)
     // Padding to its own size changes nothing.
     const QByteArray image = unmirrored(2048);
     EXPECT_EQ(RomMirror::pad(image, 2048, nullptr), std::optional<QByteArray>(image));
+}
+
+TEST(RomMirror, TheCrc32OfCopiesIsTheCrc32OfTheCopiesBuilt)
+{
+    // Images of a power of two and of odd sizes (one byte, a header's distance
+    // from the end, a prime), each copied once, a power of two of times and an
+    // odd number of times, up to an image of 4 MiB.
+    for (const qsizetype imageSize : {1, 544, 1024, 3001, 8192, 65536}) {
+        const QByteArray image = unmirrored(imageSize, uint8_t(imageSize * 3));
+        const quint32 imageCrc32 = RomDigests::compute(image, RomDigests::Crc32).crc32.toUInt(nullptr, 16);
+        for (const qint64 count : {1, 2, 3, 7, 64, 512}) {
+            if (imageSize * count > (4 << 20))
+                continue;
+            const QByteArray built = RomMirror::copies(image, count);
+            ASSERT_EQ(built, image.repeated(count)) << imageSize << " x " << count;
+            const QByteArray crc32 = RomDigests::compute(built, RomDigests::Crc32).crc32;
+            EXPECT_EQ(RomMirror::copiesCrc32(imageCrc32, imageSize, count), crc32.toUInt(nullptr, 16))
+                << imageSize << " x " << count << ": " << crc32.toStdString();
+        }
+    }
 }
 
 TEST(RomMirror, PadRefusesWhatWouldMoveTheHeader)
