@@ -5,7 +5,44 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
+
 namespace {
+
+// libarchive gives a member's name in the character set of the locale: a
+// name stored as UTF-8 (a ZIP with its UTF-8 flag, any 7-Zip name) that the
+// locale cannot hold, as none but ASCII under LC_ALL=C, comes back as nothing
+// at all. Each call into the reader runs on this thread in a UTF-8 locale of
+// its own, so names come as the archive's bytes whatever the user's locale;
+// a ZIP name without the flag is never converted.
+class Utf8Names
+{
+public:
+    Utf8Names()
+    {
+#ifdef Q_OS_UNIX
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        if (utf8)
+            m_previous = uselocale(utf8);
+#endif
+    }
+    ~Utf8Names()
+    {
+#ifdef Q_OS_UNIX
+        if (m_previous)
+            uselocale(m_previous);
+#endif
+    }
+    Utf8Names(const Utf8Names &) = delete;
+    Utf8Names &operator=(const Utf8Names &) = delete;
+
+private:
+#ifdef Q_OS_UNIX
+    locale_t m_previous = locale_t(nullptr);
+#endif
+};
 
 constexpr size_t BlockSize = 64 * 1024;
 
@@ -90,6 +127,7 @@ bool ArchiveReader::openFile(const QByteArray &path, Kind kind, QString *problem
     const qsizetype slash = path.lastIndexOf('/');
     m_gzipName = path.mid(slash + 1);
     m_gzipName.chop(3); // ".gz"
+    const Utf8Names names;
     return finishOpen(archive_read_open_filename(m_archive, path.constData(), BlockSize), problem);
 }
 
@@ -98,6 +136,7 @@ bool ArchiveReader::openMemory(QByteArrayView data, Kind kind, const QByteArray 
     if (!start(kind, problem))
         return false;
     m_gzipName = gzipName;
+    const Utf8Names names;
     return finishOpen(archive_read_open_memory(m_archive, data.data(), size_t(data.size())), problem);
 }
 
@@ -111,6 +150,7 @@ QString ArchiveReader::errorText() const
 
 std::optional<ArchiveReader::Member> ArchiveReader::next()
 {
+    const Utf8Names names;
     while (m_archive && !m_ended) {
         archive_entry *entry = nullptr;
         const int result = archive_read_next_header(m_archive, &entry);

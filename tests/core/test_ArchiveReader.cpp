@@ -63,6 +63,42 @@ TEST(ArchiveReader, GivesEveryMemberOfZipAnd7zWithItsNameAsStored)
     }
 }
 
+// Names stored as UTF-8 (a ZIP's UTF-8 flag, 7-Zip's UTF-16) come as their
+// UTF-8 bytes in a locale that holds only ASCII, as under LC_ALL=C; a ZIP
+// name without the flag comes as its bytes.
+TEST(ArchiveReader, NamesAreTheArchivesBytesWhateverTheLocale)
+{
+    const QByteArray image = makeTestImage(1024, "CAFE");
+    for (const TestArchive kind : {TestArchive::Zip, TestArchive::SevenZip}) {
+        QByteArray archive;
+        {
+            const TestLocale utf8("C.UTF-8");
+            ASSERT_TRUE(utf8.ok());
+            archive = makeArchive(kind, {{"caf\xC3\xA9.vb", image}, {"\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA.vb", image}});
+        }
+        ASSERT_FALSE(archive.isEmpty());
+        if (kind == TestArchive::Zip) {
+            ASSERT_TRUE(archive.at(7) & 0x08) << "the ZIP's UTF-8 flag";
+        }
+        const TestLocale ascii("C");
+        ASSERT_TRUE(ascii.ok());
+        const Read read = readAll(archive, ArchiveReader::Kind::Zip);
+        ASSERT_EQ(read.members.size(), 2);
+        EXPECT_EQ(read.members[0].name, QByteArray("caf\xC3\xA9.vb"));
+        EXPECT_EQ(read.members[1].name, QByteArray("\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA.vb"));
+        EXPECT_EQ(read.members[0].bytes, image);
+    }
+    QByteArray latin1;
+    {
+        const TestLocale ascii("C");
+        latin1 = makeArchive(TestArchive::Zip, {{"caf\xE9.vb", image}});
+    }
+    const TestLocale utf8("C.UTF-8");
+    const Read read = readAll(latin1, ArchiveReader::Kind::Zip);
+    ASSERT_EQ(read.members.size(), 1);
+    EXPECT_EQ(read.members[0].name, QByteArray("caf\xE9.vb"));
+}
+
 TEST(ArchiveReader, AGzipFileIsOneMemberNamedAfterIt)
 {
     const QByteArray image = makeTestImage(4096, "GZ");
