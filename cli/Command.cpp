@@ -4,6 +4,7 @@
 #include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
+#include "NonImageFiles.h"
 #include "Output.h"
 #include "PipedImage.h"
 #include "RomLibrary.h"
@@ -79,7 +80,17 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
         if (!takeReadItem(*item, source.pathIndex(), context, unread) || !handle(*item))
             status = ExitFileFailed;
     }
+    reportSkipped(source.skipped(), context);
     return status;
+}
+
+void Command::reportSkipped(qsizetype skipped, CommandContext &context)
+{
+    if (skipped == 0)
+        return;
+    const QString files = skipped == 1 ? QStringLiteral("1 file that is not an image")
+                                       : QStringLiteral("%1 files that are not images").arg(skipped);
+    context.output.message(QStringLiteral("skipped %1 (%2)").arg(files, NonImageFiles::kinds()));
 }
 
 QByteArrayList Command::nativePaths(const QStringList &files)

@@ -104,8 +104,12 @@ protected:
             if (!takeReadItem(entry->item, entry->pathIndex, context, {}) || !handle(entry->item, entry->result))
                 status = ExitFileFailed;
         }
+        reportSkipped(source.skipped(), context);
         return status;
     }
+    // Tells on one line how many files of folders and archives were passed
+    // over as not images, when any were.
+    static void reportSkipped(qsizetype skipped, CommandContext &context);
     // The paths named, as the file system takes them.
     static QByteArrayList nativePaths(const QStringList &files);
     // Shows the progress of an item read from the pathIndex-th path; reports an

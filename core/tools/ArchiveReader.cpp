@@ -52,10 +52,12 @@ bool endsWithNoCase(QByteArrayView name, QByteArrayView suffix)
         && name.last(suffix.size()).toByteArray().toLower() == suffix.toByteArray();
 }
 
-QString tooLarge()
+QString tooLarge(qsizetype limit)
 {
-    return QStringLiteral("the member is larger than %1 bytes (16 MiB), the largest image; not read further")
-        .arg(RomImage::ReadCapacity);
+    if (limit == RomImage::ReadCapacity)
+        return QStringLiteral("the member is larger than %1 bytes (16 MiB), the largest image; not read further")
+            .arg(RomImage::ReadCapacity);
+    return QStringLiteral("the member is larger than %1 bytes; not read further").arg(limit);
 }
 
 } // namespace
@@ -74,7 +76,7 @@ bool ArchiveReader::isNestedArchive(QByteArrayView memberName)
     return kindOf(memberName) || endsWithNoCase(memberName, ".tar");
 }
 
-ArchiveReader::ArchiveReader() = default;
+ArchiveReader::ArchiveReader() : m_limit(RomImage::ReadCapacity) {}
 
 ArchiveReader::~ArchiveReader()
 {
@@ -178,21 +180,28 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             member.name = name ? QByteArray(name) : QByteArray("member ") + QByteArray::number(m_given + 1);
         }
         ++m_given;
+        const bool claimsTooMuch = archive_entry_size_is_set(entry) && archive_entry_size(entry) > m_limit;
+        const bool sevenZip = archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP;
+        // 7-Zip packs members into solid blocks: passing over a member inflates
+        // it all the same, so one too large is refused below, wanted or not.
+        if (m_wanted && !m_wanted(member.name) && !(claimsTooMuch && sevenZip)) {
+            member.passedOver = true;
+            return member;
+        }
         if (isNestedArchive(member.name)) {
             member.problem = QStringLiteral("an archive inside an archive is not opened");
             member.status = QStringLiteral("NestedArchive");
         } else if (archive_entry_is_encrypted(entry)) {
             member.problem = QStringLiteral("the member is encrypted; encrypted archives are not read");
             member.status = QStringLiteral("ArchiveEncrypted");
-        } else if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > RomImage::ReadCapacity) {
-            member.problem = tooLarge();
+        } else if (claimsTooMuch) {
+            member.problem = tooLarge(m_limit);
             member.status = QStringLiteral("MemberTooLarge");
         } else {
             readData(member, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1);
         }
-        // 7-Zip packs members into solid blocks: passing over the rest of a
-        // refused member would inflate it all the same.
-        if (member.status == QStringLiteral("MemberTooLarge") && archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP) {
+        // Passing over the rest of a refused member would inflate it all the same.
+        if (member.status == QStringLiteral("MemberTooLarge") && sevenZip) {
             member.problem += QStringLiteral("; the rest of the 7-Zip archive is not read");
             m_ended = true;
         }
@@ -205,8 +214,8 @@ void ArchiveReader::readData(Member &member, qint64 claimedSize)
 {
     QByteArray &bytes = member.bytes;
     qsizetype length = 0;
-    // One byte past the largest image tells a member that is too large.
-    constexpr qsizetype Limit = qsizetype(RomImage::ReadCapacity) + 1;
+    // One byte past the limit tells a member that is too large.
+    const qsizetype Limit = m_limit + 1;
     // Room for the size the archive claims and the byte that tells it lied,
     // so an honest member is inflated straight into place; the bytes are
     // still counted as they come, whatever was claimed.
@@ -218,7 +227,7 @@ void ArchiveReader::readData(Member &member, qint64 claimedSize)
         const qsizetype room = bytes.size() - length;
         if (room == 0) {
             bytes.clear();
-            member.problem = tooLarge();
+            member.problem = tooLarge(m_limit);
             member.status = QStringLiteral("MemberTooLarge");
             return;
         }

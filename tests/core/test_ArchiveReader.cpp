@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -15,10 +16,13 @@ struct Read
     QList<ArchiveReader::Member> members;
 };
 
-Read readAll(const QByteArray &data, ArchiveReader::Kind kind, const QByteArray &gzipName = "game.vb")
+Read readAll(const QByteArray &data, ArchiveReader::Kind kind, const QByteArray &gzipName = "game.vb",
+             std::function<bool(QByteArrayView)> filter = {})
 {
     Read read;
     ArchiveReader reader;
+    if (filter)
+        reader.setFilter(std::move(filter));
     read.opened = reader.openMemory(data, kind, gzipName, &read.openProblem);
     while (std::optional<ArchiveReader::Member> member = reader.next())
         read.members.append(*member);
@@ -133,12 +137,27 @@ TEST(ArchiveReader, RefusesMembersLargerThanTheLargestImageAndNestedArchives)
         ASSERT_FALSE(read.members.isEmpty());
         EXPECT_EQ(read.members[0].status, QStringLiteral("MemberTooLarge"));
         EXPECT_TRUE(read.members[0].bytes.isEmpty());
+        // Members the filter passes over are given by name alone, unread;
+        // in a 7-Zip archive passing over the bomb would inflate it, so it is
+        // refused all the same.
+        const Read filtered = readAll(archive, ArchiveReader::Kind::Zip, {},
+                                      [](QByteArrayView name) { return name == "after.vb"; });
+        ASSERT_FALSE(filtered.members.isEmpty());
         if (kind == TestArchive::SevenZip) {
             // Passing over the bomb would inflate it: the archive ends there.
             EXPECT_EQ(read.members.size(), 1);
             EXPECT_TRUE(read.members[0].problem.endsWith(QStringLiteral("; the rest of the 7-Zip archive is not read")));
+            ASSERT_EQ(filtered.members.size(), 1);
+            EXPECT_EQ(filtered.members[0].status, QStringLiteral("MemberTooLarge"));
             continue;
         }
+        ASSERT_EQ(filtered.members.size(), 4);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(filtered.members[i].passedOver);
+            EXPECT_TRUE(filtered.members[i].bytes.isEmpty() && filtered.members[i].problem.isEmpty());
+        }
+        EXPECT_EQ(filtered.members[2].name, QByteArray("largest.vb"));
+        EXPECT_EQ(filtered.members[3].bytes, members[3].bytes);
         ASSERT_EQ(read.members.size(), 4);
         EXPECT_EQ(read.members[1].status, QStringLiteral("NestedArchive"));
         EXPECT_TRUE(read.members[1].bytes.isEmpty());
