@@ -164,6 +164,11 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             // Nothing after a header that cannot be read can be trusted.
             m_ended = true;
             ++m_given;
+            // A 7-Zip archive may encrypt its list of members as well.
+            if (archive_read_has_encrypted_entries(m_archive) > 0)
+                return Member{{}, {}, QStringLiteral("the archive is encrypted, its list of members too; encrypted "
+                                                     "archives are not read"),
+                              QStringLiteral("ArchiveEncrypted")};
             return Member{{}, {}, QStringLiteral("damaged or truncated archive: ") + errorText(),
                           QStringLiteral("ArchiveDamaged")};
         }

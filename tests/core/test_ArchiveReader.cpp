@@ -2,6 +2,8 @@
 #include "ArchiveTestSupport.h"
 #include "RomImage.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -213,6 +215,14 @@ TEST(ArchiveReader, DamagedTruncatedAndEncryptedArchivesGiveOneLine)
     const Read garbage = readAll(QByteArray(4096, 'x'), ArchiveReader::Kind::Zip);
     EXPECT_FALSE(garbage.opened);
     expectOneLine(garbage);
+
+    // A 7-Zip archive whose list of members is encrypted too (7z a -p -mhe=on).
+    QFile hiddenNames(QStringLiteral(TAMARO_TEST_DATA "/encrypted-names.7z"));
+    ASSERT_TRUE(hiddenNames.open(QIODevice::ReadOnly));
+    const Read hidden = readAll(hiddenNames.readAll(), ArchiveReader::Kind::Zip);
+    expectOneLine(hidden);
+    ASSERT_EQ(hidden.members.size(), 1);
+    EXPECT_EQ(hidden.members[0].status, QStringLiteral("ArchiveEncrypted")) << hidden.members[0].problem.toStdString();
 
     const QByteArray encrypted = makeArchive(TestArchive::EncryptedZip, {{"a.vb", image}, {"b.vb", noise}});
     if (encrypted.isEmpty())
