@@ -5,6 +5,7 @@
 #include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
+#include "NonImageFiles.h"
 #include "Output.h"
 #include "PipedImage.h"
 #include "RomImage.h"
@@ -98,6 +99,7 @@ int Command::forEachReadItem(const QStringList &files, CommandContext &context,
     }
     if (!reportNoImage(files, &reached, files.size(), context))
         status = ExitFileFailed;
+    reportSkipped(source.skipped(), context);
     return status;
 }
 
@@ -113,6 +115,15 @@ bool Command::reportNoImage(const QStringList &files, qsizetype *reached, qsizet
     }
     *reached = std::max(*reached, pathIndex + 1);
     return eachGaveOne;
+}
+
+void Command::reportSkipped(qsizetype skipped, CommandContext &context)
+{
+    if (skipped == 0)
+        return;
+    const QString files = skipped == 1 ? QStringLiteral("1 file that is not an image")
+                                       : QStringLiteral("%1 files that are not images").arg(skipped);
+    context.output.message(QStringLiteral("skipped %1 (%2)").arg(files, NonImageFiles::kinds()));
 }
 
 QByteArrayList Command::nativePaths(const QStringList &files)

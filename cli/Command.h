@@ -114,6 +114,7 @@ protected:
         }
         if (!reportNoImage(files, &reached, files.size(), context))
             status = ExitFileFailed;
+        reportSkipped(source.skipped(), context);
         return status;
     }
     // The paths from *reached up to pathIndex gave no item: each is a folder
@@ -124,6 +125,9 @@ protected:
     // order, and with the number of paths at the end.
     static bool reportNoImage(const QStringList &files, qsizetype *reached, qsizetype pathIndex,
                               CommandContext &context);
+    // Tells on one line how many files of folders and archives were passed
+    // over as not images, when any were.
+    static void reportSkipped(qsizetype skipped, CommandContext &context);
     // The paths named, as the file system takes them.
     static QByteArrayList nativePaths(const QStringList &files);
     // Shows the progress of an item read from the file numbered fileNumber

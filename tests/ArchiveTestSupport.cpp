@@ -3,6 +3,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <locale.h>
+
 namespace {
 
 la_ssize_t appendBytes(archive *, void *target, const void *buffer, size_t length)
@@ -61,4 +63,21 @@ QByteArray makeTestImage(int size, const QByteArray &title, char fill)
     return tamaro_test::RomImageBuilder(std::size_t(size), uint8_t(fill))
         .fields(title.toStdString(), "01", "VTSJ", 0)
         .toByteArray();
+}
+
+TestLocale::TestLocale(const char *name)
+{
+    const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+    if (locale) {
+        m_locale = locale;
+        m_previous = uselocale(locale);
+    }
+}
+
+TestLocale::~TestLocale()
+{
+    if (!m_locale)
+        return;
+    uselocale(static_cast<locale_t>(m_previous));
+    freelocale(static_cast<locale_t>(m_locale));
 }

@@ -7,6 +7,7 @@
 #include "FolderWalk.h"
 #include "HeaderDocument.h"
 #include "ImageSource.h"
+#include "NonImageFiles.h"
 #include "RomLibrary.h"
 
 #include <QDir>
@@ -161,8 +162,9 @@ void CollectionScan::Job::walk()
         // A link to a folder is never followed, as the walk does not follow one.
         if (reread && kind == PathKind::LinkToFolder)
             continue;
+        // A file that is plainly not an image has no row, as the walk passes it over.
         if (reread && kind != PathKind::Folder) {
-            push({input, {}, false});
+            push({input, {}, NonImageFiles::matches(input)});
             continue;
         }
         FolderWalk folder(input);

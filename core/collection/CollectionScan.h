@@ -2,8 +2,8 @@
 // rereads single files when they change.
 //
 // A folder is walked as FolderWalk walks it (sorted by name, hidden entries
-// skipped, links to folders never followed, so a link loop cannot make the
-// walk go round) on a thread of its own, and its files are read by
+// and files plainly not images skipped, links to folders never followed, so a
+// link loop cannot make the walk go round) on a thread of its own, and its files are read by
 // readerCount() more threads: each file through CollectionRow::read(), an
 // archive's members one by one, up to 16 MiB an image, only one image per
 // reader held at a time. The threads run a little nicer than the window's
@@ -95,7 +95,7 @@ public:
     const QByteArray &folder() const { return m_folder; }
     // Reads these paths again, each in the background, apart from the folder
     // read: a file gives fileReread() with its rows, a file that no longer
-    // exists gives fileReread() with none, and a folder gives fileReread()
+    // exists or is plainly not an image (NonImageFiles) gives fileReread() with none, and a folder gives fileReread()
     // for each file under it. The folder read gives no rows for them (or for
     // what lies under them) after this: theirs would be older.
     void reread(const QByteArrayList &paths);

@@ -1,5 +1,7 @@
 #include "CollectionWatch.h"
 
+#include "NonImageFiles.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +112,9 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool stat
         // Hidden entries, and "." and "..", are not part of the collection.
         if (entry->d_name[0] == '.')
             continue;
+        // Nor are files plainly not images: the walk passes them over too.
+        if (entry->d_type == DT_REG && NonImageFiles::matches(entry->d_name))
+            continue;
         if (!states && (entry->d_type == DT_DIR || entry->d_type == DT_REG)) {
             const bool folder = entry->d_type == DT_DIR;
             listing->insert(QByteArray(entry->d_name),
@@ -128,6 +133,8 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool stat
             }
         }
         const bool folder = S_ISDIR(info.st_mode);
+        if (!folder && NonImageFiles::matches(entry->d_name))
+            continue;
         listing->insert(QByteArray(entry->d_name), {folder, qint64(info.st_size), modificationTime(info),
                                                     folder ? quint64(entry->d_ino) : 0});
     }

@@ -1,9 +1,9 @@
 // Watches the folder of a collection for files added, removed or changed by
 // other programs, so the window rereads exactly those (CollectionScan::reread).
 //
-// The folder and every subfolder a walk would enter (hidden entries and links
-// to folders left out, as FolderWalk leaves them) are watched for entries that
-// come and go, and each file for writes (QFileSystemWatcher; a file the
+// The folder and every subfolder a walk would enter (hidden entries, links
+// to folders and files plainly not images left out, as FolderWalk leaves
+// them) are watched for entries that come and go, and each file for writes (QFileSystemWatcher; a file the
 // system will not watch more of is still seen when it is added or removed).
 // Files are taken into the watch a few milliseconds' worth at a time through
 // the event loop, so watching thousands never holds the window's thread for long.
@@ -76,7 +76,8 @@ private:
         bool operator==(const EntryState &) const = default;
         bool known() const { return size >= 0; }
     };
-    // A folder's entries by name, without hidden ones and links to folders.
+    // A folder's entries by name, without hidden ones, links to folders and
+    // files plainly not images.
     using Listing = QHash<QByteArray, EntryState>;
 
     // Lists folder; false when it cannot be listed. Without states, regular

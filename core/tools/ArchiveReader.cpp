@@ -5,7 +5,44 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
+
 namespace {
+
+// libarchive gives a member's name in the character set of the locale: a
+// name stored as UTF-8 (a ZIP with its UTF-8 flag, any 7-Zip name) that the
+// locale cannot hold, as none but ASCII under LC_ALL=C, comes back as nothing
+// at all. Each call into the reader runs on this thread in a UTF-8 locale of
+// its own, so names come as the archive's bytes whatever the user's locale;
+// a ZIP name without the flag is never converted.
+class Utf8Names
+{
+public:
+    Utf8Names()
+    {
+#ifdef Q_OS_UNIX
+        static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+        if (utf8)
+            m_previous = uselocale(utf8);
+#endif
+    }
+    ~Utf8Names()
+    {
+#ifdef Q_OS_UNIX
+        if (m_previous)
+            uselocale(m_previous);
+#endif
+    }
+    Utf8Names(const Utf8Names &) = delete;
+    Utf8Names &operator=(const Utf8Names &) = delete;
+
+private:
+#ifdef Q_OS_UNIX
+    locale_t m_previous = locale_t(nullptr);
+#endif
+};
 
 constexpr size_t BlockSize = 64 * 1024;
 
@@ -15,10 +52,12 @@ bool endsWithNoCase(QByteArrayView name, QByteArrayView suffix)
         && name.last(suffix.size()).toByteArray().toLower() == suffix.toByteArray();
 }
 
-QString tooLarge()
+QString tooLarge(qsizetype limit)
 {
-    return QStringLiteral("the member is larger than %1 bytes (16 MiB), the largest image; not read further")
-        .arg(RomImage::ReadCapacity);
+    if (limit == RomImage::ReadCapacity)
+        return QStringLiteral("the member is larger than %1 bytes (16 MiB), the largest image; not read further")
+            .arg(RomImage::ReadCapacity);
+    return QStringLiteral("the member is larger than %1 bytes; not read further").arg(limit);
 }
 
 } // namespace
@@ -37,7 +76,7 @@ bool ArchiveReader::isNestedArchive(QByteArrayView memberName)
     return kindOf(memberName) || endsWithNoCase(memberName, ".tar");
 }
 
-ArchiveReader::ArchiveReader() = default;
+ArchiveReader::ArchiveReader() : m_limit(RomImage::ReadCapacity) {}
 
 ArchiveReader::~ArchiveReader()
 {
@@ -90,6 +129,7 @@ bool ArchiveReader::openFile(const QByteArray &path, Kind kind, QString *problem
     const qsizetype slash = path.lastIndexOf('/');
     m_gzipName = path.mid(slash + 1);
     m_gzipName.chop(3); // ".gz"
+    const Utf8Names names;
     return finishOpen(archive_read_open_filename(m_archive, path.constData(), BlockSize), problem);
 }
 
@@ -98,6 +138,7 @@ bool ArchiveReader::openMemory(QByteArrayView data, Kind kind, const QByteArray 
     if (!start(kind, problem))
         return false;
     m_gzipName = gzipName;
+    const Utf8Names names;
     return finishOpen(archive_read_open_memory(m_archive, data.data(), size_t(data.size())), problem);
 }
 
@@ -111,6 +152,7 @@ QString ArchiveReader::errorText() const
 
 std::optional<ArchiveReader::Member> ArchiveReader::next()
 {
+    const Utf8Names names;
     while (m_archive && !m_ended) {
         archive_entry *entry = nullptr;
         const int result = archive_read_next_header(m_archive, &entry);
@@ -122,6 +164,11 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             // Nothing after a header that cannot be read can be trusted.
             m_ended = true;
             ++m_given;
+            // A 7-Zip archive may encrypt its list of members as well.
+            if (archive_read_has_encrypted_entries(m_archive) > 0)
+                return Member{{}, {}, QStringLiteral("the archive is encrypted, its list of members too; encrypted "
+                                                     "archives are not read"),
+                              QStringLiteral("ArchiveEncrypted")};
             return Member{{}, {}, QStringLiteral("damaged or truncated archive: ") + errorText(),
                           QStringLiteral("ArchiveDamaged")};
         }
@@ -138,21 +185,28 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             member.name = name ? QByteArray(name) : QByteArray("member ") + QByteArray::number(m_given + 1);
         }
         ++m_given;
+        const bool claimsTooMuch = archive_entry_size_is_set(entry) && archive_entry_size(entry) > m_limit;
+        const bool sevenZip = archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP;
+        // 7-Zip packs members into solid blocks: passing over a member inflates
+        // it all the same, so one too large is refused below, wanted or not.
+        if (m_wanted && !m_wanted(member.name) && !(claimsTooMuch && sevenZip)) {
+            member.passedOver = true;
+            return member;
+        }
         if (isNestedArchive(member.name)) {
             member.problem = QStringLiteral("an archive inside an archive is not opened");
             member.status = QStringLiteral("NestedArchive");
         } else if (archive_entry_is_encrypted(entry)) {
             member.problem = QStringLiteral("the member is encrypted; encrypted archives are not read");
             member.status = QStringLiteral("ArchiveEncrypted");
-        } else if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > RomImage::ReadCapacity) {
-            member.problem = tooLarge();
+        } else if (claimsTooMuch) {
+            member.problem = tooLarge(m_limit);
             member.status = QStringLiteral("MemberTooLarge");
         } else {
             readData(member, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1);
         }
-        // 7-Zip packs members into solid blocks: passing over the rest of a
-        // refused member would inflate it all the same.
-        if (member.status == QStringLiteral("MemberTooLarge") && archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP) {
+        // Passing over the rest of a refused member would inflate it all the same.
+        if (member.status == QStringLiteral("MemberTooLarge") && sevenZip) {
             member.problem += QStringLiteral("; the rest of the 7-Zip archive is not read");
             m_ended = true;
         }
@@ -165,8 +219,8 @@ void ArchiveReader::readData(Member &member, qint64 claimedSize)
 {
     QByteArray &bytes = member.bytes;
     qsizetype length = 0;
-    // One byte past the largest image tells a member that is too large.
-    constexpr qsizetype Limit = qsizetype(RomImage::ReadCapacity) + 1;
+    // One byte past the limit tells a member that is too large.
+    const qsizetype Limit = m_limit + 1;
     // Room for the size the archive claims and the byte that tells it lied,
     // so an honest member is inflated straight into place; the bytes are
     // still counted as they come, whatever was claimed.
@@ -178,7 +232,7 @@ void ArchiveReader::readData(Member &member, qint64 claimedSize)
         const qsizetype room = bytes.size() - length;
         if (room == 0) {
             bytes.clear();
-            member.problem = tooLarge();
+            member.problem = tooLarge(m_limit);
             member.status = QStringLiteral("MemberTooLarge");
             return;
         }

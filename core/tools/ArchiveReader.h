@@ -1,16 +1,17 @@
 // The members of one .zip, .7z or .gz archive, read one at a time through
-// libarchive, for the commands that only read images.
+// libarchive, for the commands that only read images (and for zipped DATs).
 //
 // Only regular files are members; folders and links inside are passed over.
-// A member is inflated at most to RomImage::ReadCapacity bytes: a member that
-// gives one byte more (whatever its header claims, as the bytes are counted
-// while they are read) is refused and not read further, and one whose header
-// already claims more is refused unread; in a 7-Zip archive, whose solid
-// blocks would have to be inflated to pass over it, nothing after it is read.
-// A member that is itself an archive
-// (by its name: .zip, .7z, .gz or .tar) is reported, never opened. An
-// encrypted member is reported; damaged or truncated data ends the archive
-// with one problem. Only one member is held in memory at a time.
+// A member is inflated at most to RomImage::ReadCapacity bytes (or the limit
+// set): a member that gives one byte more (whatever its header claims, as the
+// bytes are counted while they are read) is refused and not read further, and
+// one whose header already claims more is refused unread; in a 7-Zip archive,
+// whose solid blocks would have to be inflated to pass over it, nothing after
+// it is read. A member that is itself an archive (by its name: .zip, .7z, .gz
+// or .tar) is reported, never opened. An encrypted member is reported;
+// damaged or truncated data ends the archive with one problem. Only one
+// member is held in memory at a time. A filter may pass over members by name:
+// they are given, named, unread (in a 7-Zip archive, not one too large).
 //
 // A .gz file is one member, named as the file without ".gz".
 #ifndef ARCHIVEREADER_H
@@ -20,6 +21,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct archive;
@@ -42,6 +44,8 @@ public:
         // A stable name for the problem: "ArchiveDamaged", "ArchiveEncrypted",
         // "NestedArchive", "MemberTooLarge".
         QString status;
+        // Whether the filter passed over it: only its name is given.
+        bool passedOver = false;
     };
 
     // The kind of archive a file name says (.zip, .7z, .gz in any case), or nothing.
@@ -60,6 +64,13 @@ public:
     // Opens an archive held in memory, which must outlive the reader; a .gz
     // member is called gzipName.
     bool openMemory(QByteArrayView data, Kind kind, const QByteArray &gzipName, QString *problem);
+
+    // Members are inflated at most to limit bytes, RomImage::ReadCapacity
+    // unless set.
+    void setMemberLimit(qsizetype limit) { m_limit = limit; }
+    // Only members whose name wanted takes are read; the others are given
+    // passed over, neither inflated nor judged.
+    void setFilter(std::function<bool(QByteArrayView name)> wanted) { m_wanted = std::move(wanted); }
 
     // The next member, or nothing at the end. After a member whose problem
     // ends the archive, nothing follows.
@@ -80,6 +91,8 @@ private:
     QByteArray m_gzipName;
     bool m_ended = false;
     qsizetype m_given = 0;
+    std::function<bool(QByteArrayView name)> m_wanted;
+    qsizetype m_limit;
 };
 
 #endif

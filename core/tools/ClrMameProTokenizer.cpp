@@ -14,6 +14,12 @@ bool endsWord(char c)
     return isSpace(c) || c == '(' || c == ')' || c == '"';
 }
 
+// A NUL byte is in no DAT's text: the file is something else, or damaged.
+ClrMameProTokenizer::Token nulByte(int line)
+{
+    return {ClrMameProTokenizer::Kind::Error, QStringLiteral("unexpected '\\x00' (a NUL byte)"), line};
+}
+
 // UTF-8 takes at most four bytes a character.
 constexpr qsizetype MaxTokenBytes = DatFile::MaxNameLength * 4;
 
@@ -51,14 +57,19 @@ ClrMameProTokenizer::Token ClrMameProTokenizer::next()
         return {Kind::End, {}, m_line};
 
     const char first = m_text[m_at];
+    if (first == '\0')
+        return nulByte(m_line);
     if (first == '(' || first == ')') {
         ++m_at;
         return {first == '(' ? Kind::Open : Kind::Close, {}, m_line};
     }
     if (first != '"') {
         const qsizetype start = m_at;
-        while (m_at < m_text.size() && !endsWord(m_text[m_at]))
+        while (m_at < m_text.size() && !endsWord(m_text[m_at])) {
+            if (m_text[m_at] == '\0')
+                return nulByte(m_line);
             ++m_at;
+        }
         return decoded(Kind::Word, m_text.sliced(start, m_at - start), m_line);
     }
 
@@ -71,6 +82,8 @@ ClrMameProTokenizer::Token ClrMameProTokenizer::next()
             return decoded(Kind::String, bytes, m_line);
         if (c == '\n' || c == '\r')
             break;
+        if (c == '\0')
+            return nulByte(m_line);
         if (c == '\\' && m_at < m_text.size() && (m_text[m_at] == '"' || m_text[m_at] == '\\'))
             c = m_text[m_at++];
         if (bytes.size() > MaxTokenBytes)

@@ -2,6 +2,7 @@
 
 #include "DatFile.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -17,14 +18,29 @@ bool isHexDigit(QChar c)
 QString DatFields::quoted(QStringView value)
 {
     constexpr qsizetype Shown = 24;
-    QString text = value.left(Shown).toString();
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u'?';
-    }
+    QString text = u'"' + controlsEscaped(value.left(Shown));
     if (value.size() > Shown)
-        text += u"...";
-    return u'"' + text + u'"';
+        text += QStringLiteral("...");
+    return text + u'"';
+}
+
+QString DatFields::controlsEscaped(QStringView text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\n')
+            escaped += u"\\n";
+        else if (c == u'\r')
+            escaped += u"\\r";
+        else if (c == u'\t')
+            escaped += u"\\t";
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 QString DatFields::takeSize(QStringView text, bool hexAllowed, qint64 *size)
@@ -105,9 +121,18 @@ int DatFields::invalidUtf8Line(QByteArrayView text)
     return line;
 }
 
+void DatFields::readXml(QXmlStreamReader &xml, QBuffer &buffer, const QByteArray &text)
+{
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    xml.setDevice(&buffer);
+}
+
 QString DatFields::xmlProblem(const QXmlStreamReader &xml)
 {
-    QString problem = xml.errorString().simplified();
+    // Qt's sentence holds the character it stopped at as it is: a NUL or an
+    // escape would vanish or steer the terminal.
+    QString problem = controlsEscaped(xml.errorString().trimmed());
     if (problem.endsWith(u'.'))
         problem.chop(1);
     if (problem.isEmpty())

@@ -10,13 +10,18 @@
 #include <QStringList>
 #include <QStringView>
 
+class QBuffer;
 class QXmlStreamReader;
 
 class DatFields
 {
 public:
-    // A value as a message quotes it: at most 24 characters, control characters as '?'.
+    // A value as a message quotes it: at most 24 characters, control
+    // characters escaped (controlsEscaped()).
     static QString quoted(QStringView value);
+    // Text with its control characters escaped as file names are in output:
+    // "\n", "\r", "\t", and "\xHH" for the others (a NUL is "\x00").
+    static QString controlsEscaped(QStringView text);
 
     // Each of these checks one value and stores it; it returns an empty string
     // when the value is good, else the problem (one line, without the line number).
@@ -42,6 +47,10 @@ public:
     // encoding, and the XML reader alone does not say where a bad byte is.
     static int invalidUtf8Line(QByteArrayView text);
 
+    // Sets xml to read text through buffer, a piece at a time: given the
+    // whole array at once, Qt's reader first decodes all of it into one
+    // string, twice the size of the file again.
+    static void readXml(QXmlStreamReader &xml, QBuffer &buffer, const QByteArray &text);
     // What an XML reader stopped at, as one line: its own sentence in the
     // form of ours ("premature end of document").
     static QString xmlProblem(const QXmlStreamReader &xml);

@@ -1,12 +1,17 @@
 #include "DatFile.h"
 
+#include "ArchiveReader.h"
 #include "ClrMameProReader.h"
 #include "DatFields.h"
 #include "LogiqxReader.h"
 #include "RomDigests.h"
 #include "SoftwareListReader.h"
 
+#include <QBuffer>
+#include <QByteArrayMatcher>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #ifndef Q_OS_UNIX
 #include <QFileInfo>
 #endif
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -40,7 +46,9 @@ QString tooLarge()
 // breaks before one.
 QString rootElement(const QByteArray &text)
 {
-    QXmlStreamReader xml(text);
+    QBuffer buffer;
+    QXmlStreamReader xml;
+    DatFields::readXml(xml, buffer, text);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement)
             return xml.name().toString();
@@ -52,7 +60,9 @@ QString rootElement(const QByteArray &text)
 // XML reader then decodes.
 bool declaresEncoding(const QByteArray &text)
 {
-    QXmlStreamReader xml(text);
+    QBuffer buffer;
+    QXmlStreamReader xml;
+    DatFields::readXml(xml, buffer, text);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartDocument) {
             const QStringView encoding = xml.documentEncoding();
@@ -62,6 +72,84 @@ bool declaresEncoding(const QByteArray &text)
             return false;
     }
     return false;
+}
+
+// The forms of archive a DAT is downloaded in, by their first bytes.
+std::optional<ArchiveReader::Kind> archiveKind(QByteArrayView data)
+{
+    if (data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06") || data.startsWith("7z\xBC\xAF\x27\x1C"))
+        return ArchiveReader::Kind::Zip;
+    if (data.startsWith("\x1F\x8B"))
+        return ArchiveReader::Kind::Gzip;
+    return std::nullopt;
+}
+
+// The members of an archive that are DATs, by their names.
+bool isDatName(QByteArrayView name)
+{
+    const QByteArray lower = name.last(std::min<qsizetype>(name.size(), 4)).toByteArray().toLower();
+    return lower == ".dat" || lower == ".xml";
+}
+
+// Where the (limit + 1)-th match of pattern starts in text, or -1 when there
+// are no more matches than limit. Only a match that accept takes counts.
+qsizetype pastLimit(QByteArrayView text, QByteArrayView pattern, qsizetype limit,
+                    const std::function<bool(qsizetype at)> &accept)
+{
+    const QByteArrayMatcher matcher(pattern.data(), pattern.size());
+    qsizetype count = 0;
+    for (qsizetype at = matcher.indexIn(text, 0); at >= 0; at = matcher.indexIn(text, at + 1)) {
+        if (accept(at) && ++count > limit)
+            return at;
+    }
+    return -1;
+}
+
+// The line of text that the byte at holds, counting the line feeds before it
+// in the text's encoding.
+int lineAt(QByteArrayView text, qsizetype at, QByteArrayView lineFeed)
+{
+    const QByteArrayMatcher matcher(lineFeed.data(), lineFeed.size());
+    int line = 1;
+    for (qsizetype found = matcher.indexIn(text.first(at), 0); found >= 0; found = matcher.indexIn(text.first(at), found + 1))
+        ++line;
+    return line;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// More ROMs than DatFile::MaxEntries are refused before one entry is made,
+// from a count of what could start one: "<rom" elements in XML (in the text's
+// encoding), "rom (" blocks in clrmamepro text. Empty when there are few enough.
+QString tooManyEntries(QByteArrayView text, bool xml, std::optional<QStringConverter::Encoding> encoding)
+{
+    const bool wide = encoding && *encoding != QStringConverter::Utf8;
+    const auto encoded = [&encoding](QStringView text) -> QByteArray { return QStringEncoder(*encoding).encode(text); };
+    const QByteArray lineFeed = wide ? encoded(u"\n") : QByteArray("\n");
+    qsizetype at = -1;
+    if (xml && wide) {
+        at = pastLimit(text, encoded(u"<rom"), DatFile::MaxEntries, [](qsizetype) { return true; });
+    } else if (xml) {
+        at = pastLimit(text, "<rom", DatFile::MaxEntries, [text](qsizetype found) {
+            const char next = found + 4 < text.size() ? text[found + 4] : '\0';
+            return isSpace(next) || next == '/' || next == '>';
+        });
+    } else {
+        at = pastLimit(text, "rom", DatFile::MaxEntries, [text](qsizetype found) {
+            if (found > 0 && !isSpace(text[found - 1]) && text[found - 1] != '(' && text[found - 1] != ')')
+                return false;
+            qsizetype next = found + 3;
+            while (next < text.size() && isSpace(text[next]))
+                ++next;
+            return next < text.size() && text[next] == '(';
+        });
+    }
+    if (at < 0)
+        return {};
+    return QStringLiteral("line %1: more than %2 ROM entries").arg(lineAt(text, at, lineFeed)).arg(DatFile::MaxEntries);
 }
 
 } // namespace
@@ -129,6 +217,11 @@ std::optional<DatFile> DatFile::read(const QByteArray &nativePath, QString *erro
 
 std::optional<DatFile> DatFile::readFrom(QIODevice &device, QString *error)
 {
+    // The limit is known: a device that says its size is refused unread.
+    if (!device.isSequential() && device.size() - device.pos() > MaxFileSize) {
+        setError(error, tooLarge());
+        return std::nullopt;
+    }
     QByteArray text;
     if (!device.isSequential() && device.size() <= MaxFileSize)
         text.reserve(device.size() + 1);
@@ -151,22 +244,63 @@ std::optional<DatFile> DatFile::readFrom(QIODevice &device, QString *error)
     return parse(text, error);
 }
 
-std::optional<DatFile> DatFile::parse(const QByteArray &text, QString *error)
+namespace {
+
+// A control character XML cannot hold, raw in text of an encoding that keeps
+// ASCII as it is (any byte below 0x20 is then that character): named with
+// its line, as Qt's reader says only "unexpected ''". Empty when there is none.
+QString controlByteProblem(QByteArrayView text)
 {
+    const auto isForbidden = [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    const auto found = std::find_if(text.begin(), text.end(), isForbidden);
+    if (found == text.end())
+        return {};
+    const qsizetype at = found - text.begin();
+    return QStringLiteral("line %1: unexpected '\\x%2' (%3)")
+        .arg(lineAt(text, at, "\n"))
+        .arg(uint(uchar(*found)), 2, 16, QLatin1Char('0'))
+        .arg(*found == '\0' ? QStringLiteral("a NUL byte") : QStringLiteral("a control character XML does not hold"));
+}
+
+std::optional<DatFile> parseText(const QByteArray &text, QString *error)
+{
+    if (text.isEmpty()) {
+        setError(error, QStringLiteral("the file is empty"));
+        return std::nullopt;
+    }
     // The form is told by the first thing in the file: XML starts with "<"
-    // (after a byte order mark and white space), a clrmamepro file with a word.
-    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    // (after a byte order mark and white space), a clrmamepro file with a
+    // word. XML is read in the encoding its byte order mark or declaration
+    // gives (UTF-16 is also known by its first "<"); clrmamepro text is UTF-8.
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(text, u'<');
+    const bool wide = encoding && *encoding != QStringConverter::Utf8;
+    constexpr qsizetype Looked = 4096;
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
+    const QString start = decoder.decode(QByteArrayView(text).first(std::min(text.size(), Looked)));
+    qsizetype at = 0;
+    while (at < start.size() && (start[at] == QChar::ByteOrderMark || start[at] == u' ' || start[at] == u'\t'
+                                 || start[at] == u'\r' || start[at] == u'\n'))
         ++at;
-    Contents contents;
+    if (at == start.size() && text.size() <= Looked) {
+        setError(error, QStringLiteral("the file holds nothing but white space"));
+        return std::nullopt;
+    }
+    const bool xml = at < start.size() && start[at] == u'<';
+    DatFile::Contents contents;
     QString problem;
-    if (at < text.size() && text[at] == '<') {
-        if (const int line = declaresEncoding(text) ? 0 : DatFields::invalidUtf8Line(text))
+    if (!xml && wide) {
+        problem = QStringLiteral("line 1: the text is %1; a clrmamepro DAT is read as UTF-8")
+                      .arg(QLatin1StringView(QStringConverter::nameForEncoding(*encoding)));
+    } else if (problem = tooManyEntries(text, xml, encoding); !problem.isEmpty()) {
+        // refused before an entry is made
+    } else if (xml) {
+        if (const int line = wide || declaresEncoding(text) || text.isValidUtf8() ? 0 : DatFields::invalidUtf8Line(text))
             problem = QStringLiteral("line %1: the text is not UTF-8").arg(line);
-        else if (rootElement(text) == u"softwarelist")
-            problem = SoftwareListReader::read(text, &contents);
-        else
-            problem = LogiqxReader::read(text, &contents);
+        if (problem.isEmpty() && !wide)
+            problem = controlByteProblem(text);
+        if (problem.isEmpty())
+            problem = rootElement(text) == u"softwarelist" ? SoftwareListReader::read(text, &contents)
+                                                           : LogiqxReader::read(text, &contents);
     } else {
         problem = ClrMameProReader::read(text, &contents);
     }
@@ -175,6 +309,61 @@ std::optional<DatFile> DatFile::parse(const QByteArray &text, QString *error)
         return std::nullopt;
     }
     return DatFile(std::move(contents));
+}
+
+std::optional<DatFile> parseArchive(const QByteArray &data, ArchiveReader::Kind kind, QString *error)
+{
+    ArchiveReader archive;
+    archive.setMemberLimit(DatFile::MaxFileSize);
+    // Only the first DAT is read; the others are counted, and anything else
+    // in the archive (a readme) is passed over. A .gz holds the DAT alone.
+    QByteArrayList dats;
+    archive.setFilter([&dats, kind](QByteArrayView name) {
+        if (kind == ArchiveReader::Kind::Gzip)
+            return true;
+        if (!isDatName(name))
+            return false;
+        dats.append(name.toByteArray());
+        return dats.size() == 1;
+    });
+    QString problem;
+    if (!archive.openMemory(data, kind, "DAT", &problem)) {
+        setError(error, problem);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> text;
+    while (std::optional<ArchiveReader::Member> member = archive.next()) {
+        if (member->passedOver)
+            continue;
+        if (member->status == u"MemberTooLarge") {
+            setError(error, QStringLiteral("the DAT in the archive is larger than %1 MiB").arg(DatFile::MaxFileSize / (1024 * 1024)));
+            return std::nullopt;
+        }
+        if (!member->problem.isEmpty()) {
+            setError(error, member->problem);
+            return std::nullopt;
+        }
+        text = std::move(member->bytes);
+    }
+    if (dats.size() > 1) {
+        setError(error, QStringLiteral("the archive holds %1 DAT files (.dat or .xml); extract the one to use")
+                            .arg(dats.size()));
+        return std::nullopt;
+    }
+    if (!text) {
+        setError(error, QStringLiteral("the archive holds no DAT file (.dat or .xml)"));
+        return std::nullopt;
+    }
+    return parseText(*text, error);
+}
+
+} // namespace
+
+std::optional<DatFile> DatFile::parse(const QByteArray &text, QString *error)
+{
+    if (const std::optional<ArchiveReader::Kind> kind = archiveKind(text))
+        return parseArchive(text, *kind, error);
+    return parseText(text, error);
 }
 
 namespace {

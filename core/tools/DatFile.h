@@ -2,7 +2,12 @@
 // file with its size and digests. Three forms are read, told apart by their
 // content: Logiqx XML (<datafile> with <game> or <machine> elements holding
 // <rom> elements), clrmamepro text ("game ( name ... rom ( ... ) )"), and
-// MAME's software lists (<softwarelist> with <software> elements).
+// MAME's software lists (<softwarelist> with <software> elements). XML is
+// read in the encoding its byte order mark or declaration gives, clrmamepro
+// text as UTF-8 (a byte order mark or none). A DAT may come zipped, as DATs
+// are downloaded: a .zip or .7z archive holding one DAT file (a member named
+// .dat or .xml; other members are passed over), or a .gz of one, known by
+// their first bytes.
 #ifndef DATFILE_H
 #define DATFILE_H
 
@@ -55,12 +60,13 @@ public:
         QList<Entry> entries;
     };
 
-    // Larger files are refused unread.
+    // Larger files are refused unread, and so is a larger DAT in an archive.
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
     // Longer names are refused; real ones are a few dozen characters.
     static constexpr qsizetype MaxNameLength = 4096;
-    // More <rom> elements than this are refused, so a small file cannot
-    // make a huge list.
+    // More <rom> elements (or clrmamepro "rom" blocks) than this are refused,
+    // so a small file cannot make a huge list: they are counted in the text
+    // before any entry is made.
     static constexpr qsizetype MaxEntries = 1000000;
     // Deeper nesting (of elements, or of parentheses) than a DAT ever needs is
     // refused before a reader's stack grows with it.
@@ -74,9 +80,13 @@ public:
     // The same for a path given as the bytes the file system takes, which
     // need not be text.
     static std::optional<DatFile> read(const QByteArray &nativePath, QString *error);
-    // Reads a DAT from an open device, at most MaxFileSize bytes of it.
+    // Reads a DAT from an open device, at most MaxFileSize bytes of it; one
+    // that says it holds more is refused unread.
     static std::optional<DatFile> readFrom(QIODevice &device, QString *error);
-    // Parses DAT text already in memory, in whichever of the three forms it is.
+    // Parses a DAT already in memory, in whichever of the three forms it is,
+    // or an archive holding one. A problem of the whole file has no line:
+    // "the file is empty", "the archive holds 2 DAT files (.dat or .xml);
+    // extract the one to use".
     static std::optional<DatFile> parse(const QByteArray &text, QString *error);
 
     explicit DatFile(Contents contents);
@@ -122,5 +132,9 @@ private:
     Contents m_contents;
     QHash<qint64, SizeIndex> m_bySize;
 };
+
+// Every member is an implicitly shared Qt value or a number: a growing list
+// of entries is moved by reallocation, never copied.
+Q_DECLARE_TYPEINFO(DatFile::Entry, Q_RELOCATABLE_TYPE);
 
 #endif

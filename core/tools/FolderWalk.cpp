@@ -1,5 +1,7 @@
 #include "FolderWalk.h"
 
+#include "NonImageFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -57,7 +59,8 @@ std::optional<FolderWalk::Entry> FolderWalk::next()
             m_stack.pop_back();
             continue;
         }
-        const QByteArray path = joined(level.folder, level.names[level.at++]);
+        const QByteArray &name = level.names[level.at++];
+        const QByteArray path = joined(level.folder, name);
         struct stat link;
         if (lstat(path.constData(), &link) != 0)
             return Entry{path, {}}; // gone since the listing: reading it says so
@@ -70,6 +73,10 @@ std::optional<FolderWalk::Entry> FolderWalk::next()
         struct stat target;
         if (S_ISLNK(link.st_mode) && stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode))
             continue; // a link to a folder is not followed
+        if (NonImageFiles::matches(name)) {
+            ++m_skipped;
+            continue;
+        }
         return Entry{path, {}};
     }
     return std::nullopt;

@@ -6,7 +6,9 @@
 // of their names, a subfolder's files at the subfolder's place. Entries whose
 // name starts with "." are skipped, and so are symbolic links to folders
 // (never followed, so a link loop cannot make the walk go round); a link to a
-// file is given as a file. A folder that cannot be listed is given once, with
+// file is given as a file. Files whose names say they are not images
+// (NonImageFiles: a readme, a cover, a DAT) are passed over and counted. A
+// folder that cannot be listed is given once, with
 // its problem, and the walk goes on without it. Memory grows with the depth of
 // the tree and the size of one folder's listing, never with the files given.
 #ifndef FOLDERWALK_H
@@ -36,6 +38,8 @@ public:
 
     // The next file (or unreadable folder), or nothing at the end.
     std::optional<Entry> next();
+    // How many files were passed over as not images so far.
+    qsizetype skipped() const { return m_skipped; }
 
 private:
     struct Level
@@ -50,6 +54,7 @@ private:
     std::vector<Level> m_stack;
     QByteArray m_start;
     bool m_started = false;
+    qsizetype m_skipped = 0;
 };
 
 #endif

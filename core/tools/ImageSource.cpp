@@ -3,6 +3,7 @@
 #include "ArchiveReader.h"
 #include "FolderWalk.h"
 #include "HeaderDocument.h"
+#include "NonImageFiles.h"
 #include "PipedImage.h"
 #include "RomHeader.h"
 #include "RomImage.h"
@@ -106,6 +107,7 @@ std::optional<ImageSource::Step> ImageSource::takeStep()
         if (m_walk) {
             std::optional<FolderWalk::Entry> entry = m_walk->next();
             if (!entry) {
+                m_skipped += m_walk->skipped();
                 m_walk.reset();
                 continue;
             }
@@ -140,7 +142,7 @@ ImageSource::Unit ImageSource::unitFor(const QByteArray &path)
     return unit;
 }
 
-void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each)
+void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped)
 {
     if (!unit.archive) {
         each(readFile(unit.path));
@@ -153,8 +155,10 @@ void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&ite
     }
     while (source.m_archive) {
         if (std::optional<Item> item = source.nextMember(); item && !each(std::move(*item)))
-            return;
+            break;
     }
+    if (skipped)
+        *skipped += source.m_skipped;
 }
 
 std::optional<ImageSource::Item> ImageSource::openArchive(const QByteArray &path, const QByteArray &member)
@@ -163,6 +167,11 @@ std::optional<ImageSource::Item> ImageSource::openArchive(const QByteArray &path
     QString problem;
     if (!reader->openFile(path, *ArchiveReader::kindOf(path), &problem))
         return problemItem(path, problem, QStringLiteral("NotAnArchive"));
+    // The member asked for is read whatever its name; the others are not read at all.
+    if (member.isEmpty())
+        reader->setFilter([](QByteArrayView name) { return !NonImageFiles::matches(name); });
+    else
+        reader->setFilter([member](QByteArrayView name) { return name == member; });
     m_archive = std::move(reader);
     m_archivePath = path;
     m_wantedMember = member;
@@ -186,6 +195,10 @@ std::optional<ImageSource::Item> ImageSource::nextMember()
                 return problemItem(m_archivePath, QStringLiteral("the archive holds no files"),
                                    QStringLiteral("ArchiveEmpty"));
             return std::nullopt;
+        }
+        if (member->passedOver) {
+            m_skipped += m_wantedMember.isEmpty();
+            continue;
         }
         // A problem of the archive itself (its name is empty) ends it.
         if (member->name.isEmpty() && !member->problem.isEmpty())

@@ -7,6 +7,8 @@
 //   links to folders skipped), each taken as a file named on its own;
 // - an archive, a regular file whose name ends in .zip, .7z or .gz (any
 //   case): each of its members (ArchiveReader), named "ARCHIVE#MEMBER";
+//   in folders and archives, files whose names say they are not images
+//   (NonImageFiles) are passed over unread and counted (skipped());
 // - "ARCHIVE#MEMBER", when no file has that path but ARCHIVE (the part before
 //   one of its "#") is an archive: that member alone. A "#" in a real file's
 //   name is never split, since a path that exists is read as it is;
@@ -79,6 +81,9 @@ public:
 
     // The next image (or problem), or nothing at the end.
     std::optional<Item> next();
+    // How many files of folders and archives were passed over so far as not
+    // images; those of readUnit() are its own.
+    qsizetype skipped() const { return m_skipped; }
 
     // What next() reads, cut at the points where the reading of one file or
     // archive can be done apart from the rest (on another thread): next() is
@@ -101,8 +106,9 @@ public:
     // The next step, or nothing at the end. Never opens a file or an archive.
     std::optional<Step> nextStep();
     // Reads one unit: gives each of its items in order to each, which returns
-    // false to stop reading. Safe to call on any thread.
-    static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each);
+    // false to stop reading; adds the members passed over to *skipped, when
+    // given. Safe to call on any thread.
+    static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped = nullptr);
     // The index of the path given that the last item came from.
     qsizetype pathIndex() const { return m_next - 1; }
     // The number of the file (a step of nextStep(), counted from 1) that the
@@ -147,6 +153,7 @@ private:
     std::unique_ptr<ArchiveReader> m_archive;
     QByteArray m_archivePath;
     QByteArray m_wantedMember;
+    qsizetype m_skipped = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "DatFields.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -74,7 +75,9 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
     QString *textTarget = nullptr;
     QStringView textWhat;
 
-    QXmlStreamReader xml(text);
+    QBuffer buffer;
+    QXmlStreamReader xml;
+    DatFields::readXml(xml, buffer, text);
     while (problem.isEmpty() && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:

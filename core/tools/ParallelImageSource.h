@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -66,6 +67,10 @@ public:
 
     ParallelImageSource(const ParallelImageSource &) = delete;
     ParallelImageSource &operator=(const ParallelImageSource &) = delete;
+
+    // How many files of folders and archives were passed over as not images:
+    // all of them once next() has given nothing.
+    qsizetype skipped() const { return m_source.skipped() + m_skippedMembers; }
 
     // The next item with its work done, or nothing at the end.
     std::optional<Entry> next()
@@ -130,6 +135,7 @@ private:
     // On a worker: reads one unit into its slot, waiting for room in it.
     void read(Slot &slot, const ImageSource::Unit &unit, qsizetype pathIndex, qsizetype fileNumber)
     {
+        qsizetype skipped = 0;
         ImageSource::readUnit(unit, [&](ImageSource::Item &&item) {
             Entry entry{std::move(item), Result{}, pathIndex, fileNumber};
             if (entry.item.ok())
@@ -142,7 +148,8 @@ private:
             lock.unlock();
             m_changed.notify_all();
             return true;
-        });
+        }, &skipped);
+        m_skippedMembers += skipped;
         {
             std::lock_guard lock(m_mutex);
             slot.done = true;
@@ -159,6 +166,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    std::atomic<qsizetype> m_skippedMembers = 0;
     // Last, so it is destroyed (and waited for) first.
     QThreadPool m_pool;
 };

@@ -2,6 +2,7 @@
 
 #include "DatFields.h"
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <utility>
@@ -22,7 +23,10 @@ QStringView attribute(const QXmlStreamReader &xml, QStringView name)
 class Reading
 {
 public:
-    Reading(const QByteArray &text, DatFile::Contents *contents) : m_xml(text), m_contents(contents) {}
+    Reading(const QByteArray &text, DatFile::Contents *contents) : m_contents(contents)
+    {
+        DatFields::readXml(m_xml, m_buffer, text);
+    }
 
     QString run();
 
@@ -33,6 +37,7 @@ private:
     QString readRom();
     QString readInfo();
 
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
     DatFile::Contents *m_contents;
     // The names of the open elements, outermost first.

@@ -1,5 +1,6 @@
-// Any bytes as a DAT file: the reader never crashes or hangs, and either gives
-// entries that keep its promises or one line of error.
+// Any bytes as a DAT file, text in any encoding or an archive holding one: the
+// reader never crashes or hangs, and either gives entries that keep its
+// promises or one line of error.
 #include "DatFile.h"
 
 #include <QBuffer>
@@ -18,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     QString error;
     const std::optional<DatFile> dat = DatFile::readFrom(device, &error);
     if (!dat) {
-        if (!error.startsWith(QStringLiteral("line ")) || error.contains(u'\n'))
-            std::abort(); // every parse error names its line, on one line
+        // Every parse error names its line, or is one of the whole file (an
+        // empty file, an archive that holds no DAT or cannot be read), on one line.
+        const bool named = error.startsWith(QStringLiteral("line ")) || error.startsWith(QStringLiteral("the "))
+                           || error.startsWith(QStringLiteral("damaged or truncated archive"))
+                           || error.startsWith(QStringLiteral("not a "));
+        if (!named || error.contains(u'\n'))
+            std::abort();
         return 0;
     }
     if (!error.isEmpty())

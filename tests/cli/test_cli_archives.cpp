@@ -194,3 +194,30 @@ TEST_F(CliArchivesTest, MemberNamesAreEscapedAsFileNamesAre)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("  ") + zip + QStringLiteral("#a\\nb.vb"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("  ") + zip + QStringLiteral("#\\xff.vb"))) << lines[1].toStdString();
 }
+
+// Under LC_ALL=C (cron, CI, containers) a member's name stored as UTF-8 is
+// shown as its bytes, and given back it names that member.
+TEST_F(CliArchivesTest, MemberNamesDoNotDependOnTheLocale)
+{
+    QByteArray zip;
+    {
+        const TestLocale utf8("C.UTF-8");
+        ASSERT_TRUE(utf8.ok());
+        zip = makeArchive(TestArchive::Zip, {{"caf\xC3\xA9.vb", makeImage(1024)}});
+    }
+    const QString file = write(QStringLiteral("u8.zip"), zip);
+    const QString member = file + QStringLiteral("#caf\u00E9.vb");
+    const bool localeSet = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    const CliResult all = runTamaro({QStringLiteral("checksum"), file});
+    const CliResult one = runTamaro({QStringLiteral("checksum"), member});
+    if (localeSet)
+        qputenv("LC_ALL", locale);
+    else
+        qunsetenv("LC_ALL");
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.outText().endsWith(QStringLiteral("  ") + member + u'\n')) << all.out.toStdString();
+    EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_EQ(one.out, all.out);
+}

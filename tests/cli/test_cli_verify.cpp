@@ -450,7 +450,8 @@ TEST_F(CliVerifyTest, RenameGivesMatchingFilesTheirEntrysName)
     write(QStringLiteral("u.vb"), delta.bytes);
     writeGzip(QStringLiteral("b.gz"), beta.bytes);
     // An archive with one matching image among others is renamed; one with two is not.
-    write(QStringLiteral("one.zip"), makeArchive(TestArchive::Zip, {{"x.vb", gamma.bytes}, {"y.vb", delta.bytes}}));
+    write(QStringLiteral("one.zip"), makeArchive(TestArchive::Zip, {{"x.vb", gamma.bytes}, {"y.vb", delta.bytes},
+                                                                    {"readme.txt", "Read me first"}}));
     write(QStringLiteral("two.zip"), makeArchive(TestArchive::Zip, {{"x.vb", alpha.bytes}, {"y.vb", beta.bytes}}));
     const QStringList before = names();
 
@@ -462,6 +463,8 @@ TEST_F(CliVerifyTest, RenameGivesMatchingFilesTheirEntrysName)
     const CliResult result = runTamaro(arguments);
     for (const CliResult *run : {&dry, &result}) {
         EXPECT_EQ(run->exitCode, 4) << run->err.toStdString(); // u.vb matches nothing
+        EXPECT_EQ(run->errText(), QStringLiteral("tamaro: skipped 1 file that is not an image (text, pictures, "
+                                                 "documents, DATs, checksum lists, patches)\n"));
         EXPECT_EQ(run->outText(), path(QStringLiteral("u.vb")) + QStringLiteral(": no entry matches; left alone\n")
                                       + path(QStringLiteral("one.zip")) + QStringLiteral("#y.vb: no entry matches; left alone\n")
                                       + path(QStringLiteral("two.zip")) + QStringLiteral(": holds 2 matching images; left alone\n")
@@ -473,6 +476,25 @@ TEST_F(CliVerifyTest, RenameGivesMatchingFilesTheirEntrysName)
                                     QStringLiteral("Gamma.zip"), QStringLiteral("set.dat"), QStringLiteral("two.zip"),
                                     QStringLiteral("u.vb")}));
     EXPECT_EQ(read(path(QStringLiteral("Alpha.vb"))), alpha.bytes);
+}
+
+// A set as it ships: a folder with the game zipped beside its readme and
+// cover, and the DAT itself; only images are read, the rest counted.
+TEST_F(CliVerifyTest, RenameOfAFolderPassesOverFilesThatAreNotImages)
+{
+    QDir().mkpath(path(QStringLiteral("set")));
+    const QString dat = writeDat(QStringLiteral("set/set.dat"), {alpha});
+    write(QStringLiteral("set/bundle.zip"), makeArchive(TestArchive::Zip, {{"readme.txt", "Read me first"},
+                                                                           {"game.vb", alpha.bytes}}));
+    write(QStringLiteral("set/readme.txt"), "Read me first");
+    write(QStringLiteral("set/cover.jpg"), "\xFF\xD8\xFF");
+    write(QStringLiteral("set/set.sfv"), "game.vb 12345678\n");
+    const CliResult result = runTamaro({QStringLiteral("rename"), QStringLiteral("--dat"), dat, path(QStringLiteral("set"))});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.outText(), path(QStringLiteral("set/bundle.zip")) + QStringLiteral(" -> ")
+                                    + path(QStringLiteral("set/Alpha.zip")) + u'\n');
+    EXPECT_EQ(result.errText(), QStringLiteral("tamaro: skipped 5 files that are not images (text, pictures, "
+                                               "documents, DATs, checksum lists, patches)\n"));
 }
 
 TEST_F(CliVerifyTest, RenameNeverOverwritesNorMovesAFile)

@@ -2,8 +2,11 @@
 #include "ArchiveTestSupport.h"
 #include "RomImage.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -15,10 +18,13 @@ struct Read
     QList<ArchiveReader::Member> members;
 };
 
-Read readAll(const QByteArray &data, ArchiveReader::Kind kind, const QByteArray &gzipName = "game.vb")
+Read readAll(const QByteArray &data, ArchiveReader::Kind kind, const QByteArray &gzipName = "game.vb",
+             std::function<bool(QByteArrayView)> filter = {})
 {
     Read read;
     ArchiveReader reader;
+    if (filter)
+        reader.setFilter(std::move(filter));
     read.opened = reader.openMemory(data, kind, gzipName, &read.openProblem);
     while (std::optional<ArchiveReader::Member> member = reader.next())
         read.members.append(*member);
@@ -63,6 +69,42 @@ TEST(ArchiveReader, GivesEveryMemberOfZipAnd7zWithItsNameAsStored)
     }
 }
 
+// Names stored as UTF-8 (a ZIP's UTF-8 flag, 7-Zip's UTF-16) come as their
+// UTF-8 bytes in a locale that holds only ASCII, as under LC_ALL=C; a ZIP
+// name without the flag comes as its bytes.
+TEST(ArchiveReader, NamesAreTheArchivesBytesWhateverTheLocale)
+{
+    const QByteArray image = makeTestImage(1024, "CAFE");
+    for (const TestArchive kind : {TestArchive::Zip, TestArchive::SevenZip}) {
+        QByteArray archive;
+        {
+            const TestLocale utf8("C.UTF-8");
+            ASSERT_TRUE(utf8.ok());
+            archive = makeArchive(kind, {{"caf\xC3\xA9.vb", image}, {"\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA.vb", image}});
+        }
+        ASSERT_FALSE(archive.isEmpty());
+        if (kind == TestArchive::Zip) {
+            ASSERT_TRUE(archive.at(7) & 0x08) << "the ZIP's UTF-8 flag";
+        }
+        const TestLocale ascii("C");
+        ASSERT_TRUE(ascii.ok());
+        const Read read = readAll(archive, ArchiveReader::Kind::Zip);
+        ASSERT_EQ(read.members.size(), 2);
+        EXPECT_EQ(read.members[0].name, QByteArray("caf\xC3\xA9.vb"));
+        EXPECT_EQ(read.members[1].name, QByteArray("\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA.vb"));
+        EXPECT_EQ(read.members[0].bytes, image);
+    }
+    QByteArray latin1;
+    {
+        const TestLocale ascii("C");
+        latin1 = makeArchive(TestArchive::Zip, {{"caf\xE9.vb", image}});
+    }
+    const TestLocale utf8("C.UTF-8");
+    const Read read = readAll(latin1, ArchiveReader::Kind::Zip);
+    ASSERT_EQ(read.members.size(), 1);
+    EXPECT_EQ(read.members[0].name, QByteArray("caf\xE9.vb"));
+}
+
 TEST(ArchiveReader, AGzipFileIsOneMemberNamedAfterIt)
 {
     const QByteArray image = makeTestImage(4096, "GZ");
@@ -97,12 +139,27 @@ TEST(ArchiveReader, RefusesMembersLargerThanTheLargestImageAndNestedArchives)
         ASSERT_FALSE(read.members.isEmpty());
         EXPECT_EQ(read.members[0].status, QStringLiteral("MemberTooLarge"));
         EXPECT_TRUE(read.members[0].bytes.isEmpty());
+        // Members the filter passes over are given by name alone, unread;
+        // in a 7-Zip archive passing over the bomb would inflate it, so it is
+        // refused all the same.
+        const Read filtered = readAll(archive, ArchiveReader::Kind::Zip, {},
+                                      [](QByteArrayView name) { return name == "after.vb"; });
+        ASSERT_FALSE(filtered.members.isEmpty());
         if (kind == TestArchive::SevenZip) {
             // Passing over the bomb would inflate it: the archive ends there.
             EXPECT_EQ(read.members.size(), 1);
             EXPECT_TRUE(read.members[0].problem.endsWith(QStringLiteral("; the rest of the 7-Zip archive is not read")));
+            ASSERT_EQ(filtered.members.size(), 1);
+            EXPECT_EQ(filtered.members[0].status, QStringLiteral("MemberTooLarge"));
             continue;
         }
+        ASSERT_EQ(filtered.members.size(), 4);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(filtered.members[i].passedOver);
+            EXPECT_TRUE(filtered.members[i].bytes.isEmpty() && filtered.members[i].problem.isEmpty());
+        }
+        EXPECT_EQ(filtered.members[2].name, QByteArray("largest.vb"));
+        EXPECT_EQ(filtered.members[3].bytes, members[3].bytes);
         ASSERT_EQ(read.members.size(), 4);
         EXPECT_EQ(read.members[1].status, QStringLiteral("NestedArchive"));
         EXPECT_TRUE(read.members[1].bytes.isEmpty());
@@ -158,6 +215,14 @@ TEST(ArchiveReader, DamagedTruncatedAndEncryptedArchivesGiveOneLine)
     const Read garbage = readAll(QByteArray(4096, 'x'), ArchiveReader::Kind::Zip);
     EXPECT_FALSE(garbage.opened);
     expectOneLine(garbage);
+
+    // A 7-Zip archive whose list of members is encrypted too (7z a -p -mhe=on).
+    QFile hiddenNames(QStringLiteral(TAMARO_TEST_DATA "/encrypted-names.7z"));
+    ASSERT_TRUE(hiddenNames.open(QIODevice::ReadOnly));
+    const Read hidden = readAll(hiddenNames.readAll(), ArchiveReader::Kind::Zip);
+    expectOneLine(hidden);
+    ASSERT_EQ(hidden.members.size(), 1);
+    EXPECT_EQ(hidden.members[0].status, QStringLiteral("ArchiveEncrypted")) << hidden.members[0].problem.toStdString();
 
     const QByteArray encrypted = makeArchive(TestArchive::EncryptedZip, {{"a.vb", image}, {"b.vb", noise}});
     if (encrypted.isEmpty())

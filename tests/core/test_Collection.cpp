@@ -185,7 +185,13 @@ protected:
         write("roms/Gamma.vb", image(2048, "NOT GAMMA", "VGGJ", 9)); // named as an entry, other bytes
         write("roms/small2.vb", small + small);                    // two copies of an entry
         write("roms/broken.vb", "short");
-        write("roms/set.zip", makeArchive(TestArchive::Zip, {{"m1.vb", member}, {"m2.vb", image(1024, "OTHER", "VOOJ", 7)}}));
+        write("roms/set.zip", makeArchive(TestArchive::Zip, {{"m1.vb", member},
+                                                              {"m2.vb", image(1024, "OTHER", "VOOJ", 7)},
+                                                              {"readme.txt", "Read me first"}}));
+        // Files sets ship beside their images, and an export: none is a row.
+        write("roms/readme.txt", "Read me first");
+        write("roms/cover.jpg", "\xFF\xD8\xFF");
+        write("roms/sub/table.csv", "File,Title\r\n");
         write("roms/damaged.zip", "PK\x03\x04 not really an archive");
         write("roms/sub/d.vb", image(4096, "\xB1\xB2 D", "VDDJ", 8));
         ::symlink(".", (root() + "/roms/sub/loop").constData());
@@ -540,6 +546,7 @@ TEST_F(CollectionTest, TheWatchReportsFilesAddedChangedAndRemoved)
 
     write("new.vb", image(1024, "NEW", "VNNJ", 4));
     write(".hidden.vb", image(1024, "HIDDEN", "VHHJ", 5));
+    write("table.csv", "File,Title\r\n"); // an export into the folder is no image
     ASSERT_TRUE(added.wait(5000));
     EXPECT_EQ(added.takeFirst().first().value<QByteArrayList>(), QByteArrayList({path("new.vb")}));
 

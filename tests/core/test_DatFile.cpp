@@ -1,3 +1,4 @@
+#include "ArchiveTestSupport.h"
 #include "DatFile.h"
 #include "FixDat.h"
 #include "RomDigests.h"
@@ -280,7 +281,7 @@ struct BadDat
     const char *name;
     QByteArray text;
     const char *message; // the error, after "line N: ", starts with this
-    int line;
+    int line;            // 0: a problem of the whole file, without a line
 };
 
 void PrintTo(const BadDat &c, std::ostream *os) { *os << c.name; }
@@ -293,18 +294,33 @@ TEST_P(DatFileBadInput, IsOneLineNamingTheLine)
 {
     const BadDat &c = GetParam();
     const QString error = parseError(c.text);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("line %1: %2").arg(c.line).arg(QString::fromUtf8(c.message))))
-        << error.toStdString();
+    const QString expected = c.line == 0 ? QString::fromUtf8(c.message)
+                                         : QStringLiteral("line %1: %2").arg(c.line).arg(QString::fromUtf8(c.message));
+    EXPECT_TRUE(error.startsWith(expected)) << error.toStdString();
     EXPECT_FALSE(error.contains(u'\n'));
     EXPECT_LT(error.size(), 120) << error.toStdString();
 }
 
 const QByteArray Huge(200000, 'A');
+// The text in UTF-16 (little-endian), with a byte order mark when bom.
+QByteArray utf16(const QString &text, bool bom)
+{
+    QByteArray bytes = bom ? QByteArray("\xFF\xFE") : QByteArray();
+    for (const QChar c : text)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    return bytes;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DatFileBadInput,
     testing::Values(
-        BadDat{"empty", "", "", 1}, BadDat{"notXml", "PK\x03\x04 not a DAT at all", "", 1},
+        BadDat{"empty", "", "the file is empty", 0},
+        BadDat{"notAnArchive", "PK\x03\x04 not a DAT at all", "damaged or truncated archive", 0},
+        BadDat{"xmlNul", QByteArray("<datafile>\n<game name=\"a\0b\"/></datafile>", 40), "unexpected '\\x00' (a NUL byte)", 2},
+        BadDat{"tooManyRoms", "<datafile><game>\n" + QByteArray("<rom/>\n").repeated(DatFile::MaxEntries + 1),
+               "more than 1000000 ROM entries", DatFile::MaxEntries + 2},
+        BadDat{"tooManyRomsInUtf16", utf16(QStringLiteral("<datafile><game>\n") + QStringLiteral("<rom/>\n").repeated(DatFile::MaxEntries + 1), true),
+               "more than 1000000 ROM entries", DatFile::MaxEntries + 2},
         BadDat{"truncated", Sample.left(Sample.indexOf("<machine")), "", 15},
         BadDat{"otherRoot", "<?xml version=\"1.0\"?>\n<html><body/></html>",
                "the root element is \"html\", not \"datafile\" or \"softwarelist\"", 2},
@@ -324,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadDat{"spacedSha1", "<datafile><game><rom sha1=\" a9993e364706816aba3e25717850c26c9cd0d89\"/></game></datafile>",
                "the sha1", 1},
         BadDat{"newlineInDigest", "<datafile><game><rom crc=\"1234&#10;678\"/></game></datafile>",
-               "the crc \"1234?678\"", 1},
+               "the crc \"1234\\n678\"", 1},
+        BadDat{"escapeInDigest", "<datafile><game><rom crc=\"\x1b[31m\"/></game></datafile>",
+               "unexpected '\\x1b' (a control character XML does not hold)", 1},
         BadDat{"hugeDigest", "<datafile><game><rom sha256=\"" + Huge + "\"/></game></datafile>", "the sha256", 1},
         BadDat{"hugeGameName", "<datafile><game name=\"" + Huge + "\"></game></datafile>",
                "the game name is longer than 4096 characters", 1},
@@ -343,7 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                "the DTD declares entities, which are never expanded", 1},
         BadDat{"undeclaredEntity", "<datafile><game name=\"&x;\"/></datafile>", "", 1},
         // clrmamepro text
-        BadDat{"cmpOnlySpace", " \n\n", "the file holds no clrmamepro block", 3},
+        BadDat{"cmpOnlySpace", " \n\n", "the file holds nothing but white space", 0},
+        BadDat{"cmpNul", QByteArray("game (\n name \"a\0b\" )", 20), "unexpected '\\x00' (a NUL byte)", 2},
+        BadDat{"cmpEscapeInDigest", "game ( rom ( crc \"\x1b[31m\" ) )", "the crc \"\\x1b[31m\" is not 8 hex digits", 1},
+        BadDat{"cmpInUtf16", utf16(QStringLiteral("game ( name \"a\" )"), true), "the text is UTF-16LE; a clrmamepro DAT is read as UTF-8", 1},
+        BadDat{"cmpTooManyRoms", "game (\n" + QByteArray("rom ( )\n").repeated(DatFile::MaxEntries + 1) + ")",
+               "more than 1000000 ROM entries", DatFile::MaxEntries + 2},
         BadDat{"cmpWordWithoutBlock", "clrmamepro ( name x )\ngame name", "\"game\" does not start a block", 2},
         BadDat{"cmpStrayClose", ")", "\")\" does not start a block", 1},
         BadDat{"cmpUnclosed", "game (\n name \"a\"\n rom ( name b size 1 )\n", "the block opened on line 1 does not end", 4},
@@ -378,6 +401,69 @@ INSTANTIATE_TEST_SUITE_P(
         BadDat{"listTruncated", "<softwarelist>\n<software name=\"a\">\n<description>A", "", 3},
         BadDat{"listNotUtf8", "<softwarelist>\n<software name=\"\xff\"/></softwarelist>", "", 2}),
     [](const testing::TestParamInfo<BadDat> &info) { return std::string(info.param.name); });
+
+// XML in the encoding its byte order mark or declaration gives, clrmamepro
+// text in UTF-8 with or without a byte order mark: each gives the same game.
+TEST(DatFile, ReadsEachTextEncodingAUserHas)
+{
+    const QString xml = QStringLiteral("<datafile>\n<game name=\"Caf\u00e9\"><rom name=\"caf\u00e9.vb\" size=\"1024\"/></game>\n</datafile>\n");
+    const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n") + xml;
+    const QByteArray clrMamePro = "game ( name \"Caf\xC3\xA9\" rom ( name \"caf\xC3\xA9.vb\" size 1024 ) )\n";
+    QByteArray utf16be;
+    for (const QChar c : QString(QChar::ByteOrderMark) + declared.arg(u"UTF-16"))
+        utf16be += char(c.unicode() >> 8), utf16be += char(c.unicode() & 0xFF);
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"UTF-8", xml.toUtf8()},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + declared.arg(u"UTF-8").toUtf8()},
+        {"Latin-1, declared", declared.arg(u"ISO-8859-1").toLatin1()},
+        {"UTF-16 with a byte order mark", utf16(declared.arg(u"UTF-16"), true)},
+        {"UTF-16 without one", utf16(declared.arg(u"UTF-16"), false)},
+        {"UTF-16, big-endian", utf16be},
+        {"clrmamepro", clrMamePro},
+        {"clrmamepro with a byte order mark", "\xEF\xBB\xBF" + clrMamePro},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        const std::optional<DatFile> dat = DatFile::parse(c.text, &error);
+        ASSERT_TRUE(dat) << c.name << ": " << error.toStdString();
+        ASSERT_EQ(dat->entries().size(), 1) << c.name;
+        EXPECT_EQ(dat->entries()[0].game, QStringLiteral("Caf\u00e9")) << c.name;
+        EXPECT_EQ(dat->entries()[0].rom, QStringLiteral("caf\u00e9.vb")) << c.name;
+    }
+    // Undeclared, the text must be UTF-8.
+    EXPECT_EQ(parseError(xml.toLatin1()), QStringLiteral("line 2: the text is not UTF-8"));
+}
+
+// A DAT as it is downloaded: zipped alone or beside a readme, in a 7-Zip
+// archive or gzipped; an archive with no DAT or two is refused in one line.
+TEST(DatFile, ReadsADatInsideAnArchive)
+{
+    const QList<TestMember> dat{{"Nintendo - Virtual Boy (20240101).dat", Sample}};
+    const QList<TestMember> withReadme{{"readme.txt", "Read me first"}, dat[0]};
+    for (const QByteArray &archive : {makeArchive(TestArchive::Zip, withReadme), makeArchive(TestArchive::SevenZip, dat),
+                                      makeArchive(TestArchive::Gzip, dat)}) {
+        ASSERT_FALSE(archive.isEmpty());
+        QString error;
+        const std::optional<DatFile> read = DatFile::parse(archive, &error);
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_EQ(read->entries().size(), 4);
+        EXPECT_EQ(read->name(), QStringLiteral("Nintendo - Virtual Boy"));
+    }
+    EXPECT_EQ(parseError(makeArchive(TestArchive::Zip, {dat[0], {"Other.xml", Sample}})),
+              QStringLiteral("the archive holds 2 DAT files (.dat or .xml); extract the one to use"));
+    EXPECT_EQ(parseError(makeArchive(TestArchive::Zip, {{"readme.txt", "Read me first"}})),
+              QStringLiteral("the archive holds no DAT file (.dat or .xml)"));
+    EXPECT_EQ(parseError(makeArchive(TestArchive::Zip, {{"set.dat", "game ( rom ( size x ) )"}})),
+              QStringLiteral("line 1: the size \"x\" is not a number of bytes"));
+    // The DAT inside is held to the same limit as a file, however small the archive.
+    const QByteArray bomb = makeArchive(TestArchive::Zip, {{"bomb.dat", QByteArray(DatFile::MaxFileSize + 1, ' ')}});
+    ASSERT_LT(bomb.size(), 1 << 20);
+    EXPECT_EQ(parseError(bomb), QStringLiteral("the DAT in the archive is larger than 64 MiB"));
+}
 
 TEST(DatFile, ReadsFromAFileAndFromAnyDevice)
 {

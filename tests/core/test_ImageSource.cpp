@@ -1,6 +1,7 @@
 #include "ArchiveTestSupport.h"
 #include "FileCount.h"
 #include "ImageSource.h"
+#include "NonImageFiles.h"
 #include "ParallelImageSource.h"
 #include "RomImage.h"
 
@@ -97,6 +98,55 @@ TEST_F(ImageSourceTest, WalksAFolderSortedWithArchivesAndWithoutHiddenFilesOrFol
 
     // Named on its own, a hidden file is read.
     EXPECT_TRUE(readAll({r + ".hidden.vb"}).first().ok());
+}
+
+// Files whose names say they are not images (a readme, a cover, the set's
+// DAT, a checksum list, a patch) are passed over in folders and archives, by
+// one thread or several, and counted; named on their own they are read;
+// MAME's ROM names and names without an extension stay images.
+TEST_F(ImageSourceTest, FilesPlainlyNotImagesArePassedOverInFoldersAndArchivesAndCounted)
+{
+    const QByteArray a = makeTestImage(1024, "A");
+    for (const QByteArray name : {"game.vb", "mame.bin", "ic1.u1", "noext", "folder.txt/inside.vb"})
+        write(name, a);
+    for (const QByteArray name : {"readme.txt", "cover.JPG", "set.dat", "set.sfv", "fix.ips", "notes.md", "sub/list.xml"})
+        write(name, "not an image");
+    const QByteArray zip = write("bundle.zip", makeArchive(TestArchive::Zip, {{"readme.txt", "read me"},
+                                                                              {"game.vb", a},
+                                                                              {"box.png", "PNG"}}));
+    const QByteArray r = root() + '/';
+    const QByteArrayList images{zip + "#game.vb", r + "folder.txt/inside.vb", r + "game.vb",
+                                r + "ic1.u1",     r + "mame.bin",             r + "noext"};
+
+    ImageSource source({root()});
+    QList<ImageSource::Item> items;
+    while (std::optional<ImageSource::Item> item = source.next())
+        items.append(*item);
+    EXPECT_EQ(fileNames(items), images);
+    EXPECT_EQ(source.skipped(), 9);
+
+    const auto nothing = [](ImageSource::Item &) { return 0; };
+    for (int threads : {1, 3}) {
+        ParallelImageSource<int> parallel({root()}, nothing, threads);
+        QByteArrayList names;
+        while (std::optional<ParallelImageSource<int>::Entry> entry = parallel.next())
+            names.append(entry->item.fileName);
+        EXPECT_EQ(names, images);
+        EXPECT_EQ(parallel.skipped(), 9) << threads << " threads";
+    }
+
+    ImageSource named({r + "readme.txt", zip + "#readme.txt"});
+    QList<ImageSource::Item> read;
+    while (std::optional<ImageSource::Item> item = named.next())
+        read.append(*item);
+    EXPECT_EQ(fileNames(read), QByteArrayList({r + "readme.txt", zip + "#readme.txt"}));
+    EXPECT_EQ(read[1].problemStatus, QStringLiteral("LoadTooSmall")); // read, and too small for an image
+    EXPECT_EQ(named.skipped(), 0);
+
+    EXPECT_TRUE(NonImageFiles::matches("set/Read Me.TXT"));
+    EXPECT_FALSE(NonImageFiles::matches("set.txt/game.vb"));
+    EXPECT_FALSE(NonImageFiles::matches(".txt")); // a hidden file's whole name
+    EXPECT_FALSE(NonImageFiles::matches("game.txt.vb"));
 }
 
 // Read by several threads, a collection gives the same items in the same order,
