@@ -41,7 +41,12 @@ std::optional<QString> SettingsFileText::read(const QString &path, const QString
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll());
+    return parse(file.readAll(), group, key);
+}
+
+std::optional<QString> SettingsFileText::parse(QByteArrayView bytes, const QString &group, const QString &key)
+{
+    const QString text = QString::fromUtf8(bytes);
     QString section;
     std::optional<QString> found;
     for (QStringView line : QStringView(text).split(u'\n')) {

@@ -9,6 +9,7 @@
 #ifndef SETTINGSFILETEXT_H
 #define SETTINGSFILETEXT_H
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,8 @@ public:
     // Command" and "Emulator%20Command" are one key). Nothing when the file
     // cannot be read or has no such line.
     static std::optional<QString> read(const QString &path, const QString &group, const QString &key);
+    // The same over the file's bytes (UTF-8, as Qt writes the file).
+    static std::optional<QString> parse(QByteArrayView text, const QString &group, const QString &key);
 
     // The text Qt's settings writer puts after "=" for the text value, so
     // that a line holding it can be told from one written by hand.
