@@ -21,6 +21,12 @@ QString hex(QByteArrayView bytes, char separator = '\0')
     return QString::fromLatin1(bytes.toByteArray().toHex(separator));
 }
 
+// A line of DAT text, given escaped (Output::datText()): marked when escaped is.
+QString datLine(const QString &label, const QString &text, bool escaped)
+{
+    return (escaped ? QStringLiteral("\\") : QString()) + label + QStringLiteral(": ") + text + QLatin1Char('\n');
+}
+
 // The lines after "dat: GAME (ROM)": how it matched, then each fact the entry has.
 QString datMatchText(const DatMatch &match)
 {
@@ -32,17 +38,19 @@ QString datMatchText(const DatMatch &match)
                    + QLatin1Char('\n');
     if (!entry.serials.isEmpty()) {
         const QString verdict = match.serial == DatMatch::Serial::Matches ? QStringLiteral("matches") : QStringLiteral("differs");
-        text += QStringLiteral("dat serials: ") + entry.serials.join(QStringLiteral(", "))
-                + (match.serial == DatMatch::Serial::NotListed
-                       ? QString()
-                       : QStringLiteral(" (the header's \"%1\" %2)").arg(match.gameCode, verdict))
-                + QLatin1Char('\n');
+        const QString serials = entry.serials.join(QStringLiteral(", "));
+        text += datLine(QStringLiteral("dat serials"),
+                        Output::datText(serials)
+                            + (match.serial == DatMatch::Serial::NotListed
+                                   ? QString()
+                                   : QStringLiteral(" (the header's \"%1\" %2)").arg(match.gameCode, verdict)),
+                        Output::isEscaped(serials));
     }
     for (const auto &[label, value] : {std::pair{"dat description", &entry.description}, std::pair{"dat year", &entry.year},
                                        std::pair{"dat publisher", &entry.publisher},
                                        std::pair{"dat alternative title", &entry.altTitle}}) {
         if (!value->isEmpty())
-            text += QLatin1String(label) + QStringLiteral(": ") + *value + QLatin1Char('\n');
+            text += datLine(QLatin1String(label), Output::datText(*value), Output::isEscaped(*value));
     }
     return text;
 }
@@ -129,8 +137,11 @@ QString InfoCommand::text(const QString &path, const ImageReport &report)
     }
     if (report.datSearched) {
         const std::optional<DatMatch> &match = report.datMatch;
-        text += line("dat", match ? QStringLiteral("%1 (%2)").arg(match->entry->game, match->entry->rom)
-                                  : QStringLiteral("no entry matches"));
+        text += match ? datLine(QStringLiteral("dat"),
+                                QStringLiteral("%1 (%2)").arg(Output::datText(match->entry->game),
+                                                              Output::datText(match->entry->rom)),
+                                Output::isEscaped(match->entry->game) || Output::isEscaped(match->entry->rom))
+                      : line("dat", QStringLiteral("no entry matches"));
         if (match)
             text += datMatchText(*match);
     }

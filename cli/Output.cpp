@@ -84,6 +84,16 @@ void Output::insertPath(QJsonObject &object, const QString &path)
         object.insert(QStringLiteral("path_escaped"), true);
 }
 
+QString Output::datText(const QString &text)
+{
+    return FileName(text).shown();
+}
+
+bool Output::isEscaped(const QString &text)
+{
+    return FileName(text).isEscaped();
+}
+
 QString Output::oneLine(const QStringList &lines)
 {
     return lines.join(QLatin1Char(' '));

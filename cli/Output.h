@@ -58,6 +58,14 @@ public:
     // when its bytes are not UTF-8.
     static void insertPath(QJsonObject &object, const QString &path);
 
+    // Text a DAT gives (a game's or ROM's name, a description, a serial) for
+    // a line of output, escaped as FileName::shown() escapes names, so that a
+    // control character neither steers the terminal nor breaks the line. A
+    // line of data that holds escaped text starts with a backslash, as one
+    // that holds an escaped name does (isEscaped()).
+    static QString datText(const QString &text);
+    static bool isEscaped(const QString &text);
+
     // A message of the core as one line of output: its lines joined by spaces.
     static QString oneLine(const QStringList &lines);
 

@@ -140,7 +140,8 @@ int RenameCommand::run(const QStringList &files, CommandContext &context)
         if (item.verdict == RenamePlan::Verdict::Rename)
             output.write(QStringLiteral("%1 -> %2\n").arg(shown(item.path), shown(item.newPath)));
         else if (item.verdict == RenamePlan::Verdict::Refused) {
-            output.problem(shown(item.path), QStringLiteral("not renamed to \"%1\": %2").arg(item.newName, item.problem));
+            output.problem(shown(item.path), QStringLiteral("not renamed to \"%1\": %2")
+                                                 .arg(Output::datText(item.newName), item.problem));
             status = ExitFileFailed;
         }
     }

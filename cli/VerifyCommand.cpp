@@ -100,10 +100,16 @@ QString statusWord(DatVerification::Status status)
     }
 }
 
-// One image's line: "FILE: ok (mirrored, 4 copies) [game]".
-QString line(const QString &name, const DatVerification::Result &result)
+// One image's line: "FILE: ok (mirrored, 4 copies) [game]", the file's name
+// and the DAT's text escaped, and marked with a backslash when either is.
+QString line(const FileName &name, const DatVerification::Result &result)
 {
-    QString text = name + QStringLiteral(": ") + statusWord(result.status);
+    bool escaped = name.isEscaped();
+    const auto datText = [&escaped](const QString &text) {
+        escaped = escaped || Output::isEscaped(text);
+        return Output::datText(text);
+    };
+    QString text = name.shown() + QStringLiteral(": ") + statusWord(result.status);
     if (result.match) {
         const DatMatch &match = *result.match;
         if (match.how == DatMatch::How::Copies)
@@ -112,13 +118,13 @@ QString line(const QString &name, const DatVerification::Result &result)
             text += QStringLiteral(" (trimmed, the entry is %1 copies)").arg(match.copies);
         if (result.status == DatVerification::Status::SerialMismatch) {
             text += QStringLiteral(" (the header's \"%1\" is not %2)")
-                        .arg(match.gameCode, match.entry->serials.join(QStringLiteral(", ")));
+                        .arg(match.gameCode, datText(match.entry->serials.join(QStringLiteral(", "))));
         }
-        text += QStringLiteral(" [%1]").arg(match.entry->game);
+        text += QStringLiteral(" [%1]").arg(datText(match.entry->game));
     } else if (result.claimed) {
-        text += QStringLiteral(" [%1]").arg(result.claimed->game);
+        text += QStringLiteral(" [%1]").arg(datText(result.claimed->game));
     }
-    return text + QLatin1Char('\n');
+    return (escaped ? QStringLiteral("\\") : QString()) + text + QLatin1Char('\n');
 }
 
 } // namespace
@@ -247,7 +253,7 @@ int VerifyCommand::run(const QStringList &files, CommandContext &context)
                 object.insert(QStringLiteral("claimed"), DatMatchReport::entryJson(*result.claimed));
             output.addObject(object);
         } else {
-            output.write(name.lineStart() + line(name.shown(), result));
+            output.write(line(name, result));
         }
         return true;
     });
@@ -294,8 +300,15 @@ int VerifyCommand::run(const QStringList &files, CommandContext &context)
         QString problem;
         const QString name = (m_dats.dat(0).name().isEmpty() ? QStringLiteral("DAT") : m_dats.dat(0).name())
                              + QStringLiteral(" (missing)");
-        if (!FixDat::write(m_fixDatPath, name, missing, &problem)) {
+        QList<const DatFile::Entry *> refused;
+        if (!FixDat::write(m_fixDatPath, name, missing, &problem, &refused)) {
             output.problem(m_fixDatPath, problem);
+            status = ExitFileFailed;
+        }
+        for (const DatFile::Entry *entry : std::as_const(refused)) {
+            output.problem(m_fixDatPath, QStringLiteral("%1 (%2) is left out: its texts hold a control character, "
+                                                        "which XML cannot hold")
+                                             .arg(Output::datText(entry->game), Output::datText(entry->rom)));
             status = ExitFileFailed;
         }
     }

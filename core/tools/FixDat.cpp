@@ -1,5 +1,6 @@
 #include "FixDat.h"
 
+#include "DatFields.h"
 #include "FileProblem.h"
 
 #include <QFile>
@@ -50,8 +51,43 @@ QList<const DatFile::Entry *> firstOfEachRom(const QList<const DatFile::Entry *>
 
 } // namespace
 
-QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *> &entries)
+bool FixDat::xmlCanHold(QStringView text)
 {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *> &all,
+                        QList<const DatFile::Entry *> *refused)
+{
+    // Written without its control characters an entry would name another
+    // game or file: it is left out whole.
+    QList<const DatFile::Entry *> entries;
+    for (const DatFile::Entry *entry : all) {
+        bool holds = true;
+        for (const QString *text : {&entry->game, &entry->description, &entry->year, &entry->publisher, &entry->rom})
+            holds = holds && xmlCanHold(*text);
+        for (const QString &serial : entry->serials)
+            holds = holds && xmlCanHold(serial);
+        if (holds)
+            entries.append(entry);
+        else if (refused)
+            refused->append(entry);
+    }
+    entries = firstOfEachRom(entries);
+
     QByteArray text;
     QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(true);
@@ -59,8 +95,10 @@ QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *>
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("datafile"));
     xml.writeStartElement(QStringLiteral("header"));
-    xml.writeTextElement(QStringLiteral("name"), name);
-    xml.writeTextElement(QStringLiteral("description"), name);
+    // The fixdat's own name, made from the DAT's, is written escaped if it must be.
+    const QString header = xmlCanHold(name) ? name : DatFields::controlsEscaped(name);
+    xml.writeTextElement(QStringLiteral("name"), header);
+    xml.writeTextElement(QStringLiteral("description"), header);
     xml.writeEndElement();
 
     // The entries of each game, the games in the order they first appear.
@@ -104,7 +142,7 @@ QByteArray FixDat::text(const QString &name, const QList<const DatFile::Entry *>
 }
 
 bool FixDat::write(const QString &path, const QString &name, const QList<const DatFile::Entry *> &entries,
-                   QString *error)
+                   QString *error, QList<const DatFile::Entry *> *refused)
 {
     // Only a regular file is replaced, or a new one made: never a FIFO, a
     // device or a folder, which the temporary file would take the place of.
@@ -118,7 +156,7 @@ bool FixDat::write(const QString &path, const QString &name, const QList<const D
         *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = text(name, entries);
+    const QByteArray bytes = text(name, entries, refused);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;

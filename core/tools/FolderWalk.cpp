@@ -59,7 +59,7 @@ std::optional<FolderWalk::Entry> FolderWalk::next()
             m_stack.pop_back();
             continue;
         }
-        const QByteArray &name = level.names[level.at++];
+        const QByteArray name = level.names[level.at++];
         const QByteArray path = joined(level.folder, name);
         struct stat link;
         if (lstat(path.constData(), &link) != 0)

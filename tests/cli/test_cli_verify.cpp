@@ -389,6 +389,45 @@ TEST_F(CliVerifyTest, VerifyCountsEveryEntryOfAFoundRomPresentInEveryDat)
     EXPECT_EQ(summary[u"missing"].toInt(), 0);
 }
 
+// Control characters in a DAT's texts reach no terminal raw: info, verify and
+// rename escape them as file names are escaped, and mark the line; the fixdat
+// keeps a tab as the DAT had it and leaves out an entry XML cannot hold.
+TEST_F(CliVerifyTest, DatTextIsEscapedInLinesAndKeptOrRefusedInTheFixdat)
+{
+    const QByteArray sha1 = QCryptographicHash::hash(alpha.bytes, QCryptographicHash::Sha1).toHex();
+    const QString dat = write(QStringLiteral("odd.dat"),
+                              "game ( name \"Red\x1b[31m\" description \"Red\x1b[31m Game\" rom ( name \"red\tx.vb\" size "
+                                  + QByteArray::number(alpha.bytes.size()) + " sha1 " + sha1 + " ) )\n"
+                                  "game ( name \"Tab\tGame\" rom ( name \"Tab Game.vb\" size 10 crc 01234567 ) )\n"
+                                  "game ( name \"Esc\x1bGame\" rom ( name \"esc.vb\" size 10 crc 01234567 ) )\n");
+    const QString rom = write(QStringLiteral("a.vb"), alpha.bytes);
+
+    const CliResult info = runTamaro({QStringLiteral("info"), QStringLiteral("--dat"), dat, rom});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_FALSE(info.out.contains('\x1b') || info.out.contains('\t')) << info.out.toStdString();
+    EXPECT_TRUE(info.outText().contains(QStringLiteral("\n\\dat: Red\\x1b[31m (red\\tx.vb)\n"))) << info.out.toStdString();
+    EXPECT_TRUE(info.outText().contains(QStringLiteral("\n\\dat description: Red\\x1b[31m Game\n")));
+
+    const QString fixdat = path(QStringLiteral("missing.dat"));
+    const CliResult verify = runTamaro({QStringLiteral("verify"), QStringLiteral("--dat"), dat, QStringLiteral("--fixdat"),
+                                        fixdat, rom});
+    EXPECT_EQ(verify.exitCode, 1); // the fixdat lacks an entry
+    EXPECT_TRUE(verify.outText().startsWith(QStringLiteral("\\") + rom + QStringLiteral(": ok [Red\\x1b[31m]\n")))
+        << verify.out.toStdString();
+    EXPECT_EQ(verify.errText(), QStringLiteral("tamaro: %1: Esc\\x1bGame (esc.vb) is left out: its texts hold a control "
+                                               "character, which XML cannot hold\n").arg(fixdat));
+    QString error;
+    const std::optional<DatFile> missing = DatFile::read(fixdat, &error);
+    ASSERT_TRUE(missing) << error.toStdString();
+    ASSERT_EQ(missing->entries().size(), 1);
+    EXPECT_EQ(missing->entries()[0].game, QStringLiteral("Tab\tGame"));
+
+    const CliResult rename = runTamaro({QStringLiteral("rename"), QStringLiteral("--dat"), dat, rom});
+    EXPECT_EQ(rename.exitCode, 1);
+    EXPECT_EQ(rename.errText(), QStringLiteral("tamaro: %1: not renamed to \"red\\tx.vb\": the name holds a control "
+                                               "character\n").arg(rom));
+}
+
 TEST_F(CliVerifyTest, VerifyWithoutDatUsesMamesInstalledList)
 {
     // MAME's list where $XDG_DATA_DIRS leads, before the one Debian installs.
