@@ -47,30 +47,6 @@ cat_all() {
   cat "$@"
 }
 
-# compare LABEL TARGET "A COMMAND" "B COMMAND" FILES...: runs A and B in turn
-# and prints the median of each and the ratio A/B of each pair (minimum,
-# median, maximum): pairs taken together hold when the machine's speed drifts.
-compare() {
-  local label=$1 target=$2 a=$3 b=$4 i
-  shift 4
-  local -a ta=() tb=() ratios=()
-  $a "$@" > /dev/null || { echo "$label: '$a' failed" >&2; return 1; }
-  $b "$@" > /dev/null
-  for ((i = 0; i < runs; i++)); do
-    ta+=("$(seconds $a "$@")")
-    tb+=("$(seconds $b "$@")")
-    ratios+=("$(awk -v a="${ta[i]}" -v b="${tb[i]}" 'BEGIN { printf "%.3f\n", a / b }')")
-  done
-  local ma mb rmin rmed rmax
-  ma=$(printf '%s\n' "${ta[@]}" | median)
-  mb=$(printf '%s\n' "${tb[@]}" | median)
-  rmin=$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)
-  rmed=$(printf '%s\n' "${ratios[@]}" | median)
-  rmax=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
-  printf '%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n' \
-    "$label" "${a/#"$tamaro"/tamaro}" "$ma" "$runs" "${b//_/ }" "$mb"
-  printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most %s)\n' "$rmed" "$rmin" "$rmax" "$target"
-}
 
 echo "Making 100 images of 4 MiB and 1000 of 512 KiB in $work ..."
 make_images "$work/4m" 100 4194304
@@ -78,8 +54,8 @@ make_images "$work/512k" 1000 524288
 large=("$work"/4m/*.vb)
 small=("$work"/512k/*.vb)
 
-compare "info --hash, 100 images of 4 MiB" 1.0 "$tamaro info --hash" md5_then_sha1 "${large[@]}"
-compare "info --json, 1000 images of 512 KiB" 1.5 "$tamaro info --json" cat_all "${small[@]}"
+compare "info --hash, 100 images of 4 MiB" 1.0 "$tamaro info --hash" "tamaro info --hash" md5_then_sha1 "md5 then sha1" "${large[@]}"
+compare "info --json, 1000 images of 512 KiB" 1.5 "$tamaro info --json" "tamaro info --json" cat_all "cat all" "${small[@]}"
 
 floor=$(peak_kib "$bare")
 hash_peak=$(peak_kib "$tamaro" info --hash "${large[@]}")

@@ -84,29 +84,6 @@ sha1sum_loose() {
   (cd "$work/loose2000" && sha1sum ./*.vb)
 }
 
-# compare LABEL TARGET A A_NAME B B_NAME: runs the functions A and B in turn
-# and prints, under their names, the median of each and the ratio A/B of each pair (minimum, median, maximum):
-# pairs taken together hold when the machine's speed drifts.
-compare() {
-  local label=$1 target=$2 a=$3 a_name=$4 b=$5 b_name=$6 i
-  local -a ta=() tb=() ratios=()
-  $a > /dev/null || { echo "$label: '$a' failed" >&2; return 1; }
-  $b > /dev/null
-  for ((i = 0; i < runs; i++)); do
-    ta+=("$(seconds $a)")
-    tb+=("$(seconds $b)")
-    ratios+=("$(awk -v a="${ta[i]}" -v b="${tb[i]}" 'BEGIN { printf "%.3f\n", a / b }')")
-  done
-  local ma mb rmin rmed rmax
-  ma=$(printf '%s\n' "${ta[@]}" | median)
-  mb=$(printf '%s\n' "${tb[@]}" | median)
-  rmin=$(printf '%s\n' "${ratios[@]}" | sort -g | head -n 1)
-  rmed=$(printf '%s\n' "${ratios[@]}" | median)
-  rmax=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n 1)
-  printf '%s\n  %-28s %8.3f s (median of %d)\n  %-28s %8.3f s\n' \
-    "$label" "$a_name" "$ma" "$runs" "$b_name" "$mb"
-  printf '  ratio %.2f (pairs: min %.2f, max %.2f; target: at most %s)\n' "$rmed" "$rmin" "$rmax" "$target"
-}
 
 echo "Making 10000 images of 512 KiB and their archives in $work ..."
 make_images "$work/loose" 10000 524288
