@@ -234,8 +234,20 @@ int VerifyCommand::run(const QStringList &files, CommandContext &context)
         item.bytes = QByteArray(); // not needed again: memory stays one image per thread
         return result;
     };
+    // A file that a folder's walk reads, or that a link in the folder leads
+    // to, cannot be told before the walk: each file read is compared with the
+    // fixdat's target as it comes, and the fixdat is not written over one.
+    const std::optional<FileIdentity> fixDatTarget =
+        m_fixDatPath.isEmpty() ? std::nullopt : FileIdentity::of(FileName(m_fixDatPath).native());
+    QString fixDatClashText;
     int status = forEachReadResult<DatVerification::Result>(files, context, judge, [&](const ImageSource::Item &item,
                                                                                        const DatVerification::Result &result) {
+        if (fixDatTarget && fixDatClashText.isEmpty()
+            && FileIdentity::of(item.inArchive() ? item.archive : item.fileName) == fixDatTarget) {
+            fixDatClashText = QStringLiteral("it is the image read from %1; the fixdat goes to another file, "
+                                             "and none was written")
+                                  .arg(FileName(FileName::fromNative(item.fileName)).shown());
+        }
         verification.count(result);
         unknown += result.status == DatVerification::Status::Unknown;
         badDumps += result.status == DatVerification::Status::BadDump;
@@ -301,7 +313,10 @@ int VerifyCommand::run(const QStringList &files, CommandContext &context)
         const QString name = (m_dats.dat(0).name().isEmpty() ? QStringLiteral("DAT") : m_dats.dat(0).name())
                              + QStringLiteral(" (missing)");
         QList<const DatFile::Entry *> refused;
-        if (!FixDat::write(m_fixDatPath, name, missing, &problem, &refused)) {
+        if (!fixDatClashText.isEmpty()) {
+            output.problem(m_fixDatPath, fixDatClashText);
+            status = ExitFileFailed;
+        } else if (!FixDat::write(m_fixDatPath, name, missing, &problem, &refused)) {
             output.problem(m_fixDatPath, problem);
             status = ExitFileFailed;
         }

@@ -103,8 +103,9 @@ TEST_F(CliArchivesTest, AFolderWithNoImageIsNamedAndFails)
         EXPECT_EQ(mixed.exitCode, 1) << command.join(u' ').toStdString();
         EXPECT_EQ(mixed.errText(), QStringLiteral("tamaro: %1: no image found\ntamaro: %2: no image found\n").arg(hidden, empty))
             << command.join(u' ').toStdString();
-        if (command[0] != u"lint") // which names only images with warnings
+        if (command[0] != u"lint") { // which names only images with warnings
             EXPECT_FALSE(mixed.out.isEmpty()) << command.join(u' ').toStdString();
+        }
 
         const CliResult found = runTamaro(command + QStringList{deep});
         EXPECT_TRUE(found.err.isEmpty()) << command.join(u' ').toStdString() << found.err.toStdString();

@@ -275,6 +275,21 @@ TEST_F(CliVerifyTest, FixdatRefusesAnythingButANewOrRegularFileThatIsNoInput)
     EXPECT_EQ(read(rom), alpha.bytes);
     EXPECT_EQ(QDir(path(QStringLiteral("sub"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 
+    // An image found by walking a folder, or through a hard link in it, is
+    // known only once read: the run goes on, and the fixdat is not written.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("walked"))));
+    const QString walkedRom = path(QStringLiteral("walked/c.vb"));
+    ASSERT_TRUE(QFile::copy(rom, walkedRom));
+    ASSERT_EQ(::link(QFile::encodeName(walkedRom).constData(), QFile::encodeName(path(QStringLiteral("c-hard.vb"))).constData()), 0);
+    for (const QString &target : {walkedRom, path(QStringLiteral("c-hard.vb"))}) {
+        const CliResult walked = runTamaro({QStringLiteral("verify"), QStringLiteral("--dat"), dat, QStringLiteral("--fixdat"),
+                                            target, path(QStringLiteral("walked"))});
+        EXPECT_EQ(walked.exitCode, 1) << target.toStdString();
+        EXPECT_EQ(walked.errText(), QStringLiteral("tamaro: %1: it is the image read from %2; the fixdat goes to another "
+                                                   "file, and none was written\n").arg(target, walkedRom));
+        EXPECT_EQ(read(walkedRom), alpha.bytes);
+    }
+
     // The DAT on standard input, redirected from the file the fixdat names.
     const CliResult fromInput = runTamaroBytes({"verify", "--dat", "-", "--fixdat", QFile::encodeName(dat), QFile::encodeName(rom)},
                                                QStringLiteral("< '%1'").arg(dat));
