@@ -14,7 +14,7 @@ using Kind = ClrMameProTokenizer::Kind;
 class Reading
 {
 public:
-    Reading(const QByteArray &text, DatFile::Contents *contents) : m_tokens(text), m_contents(contents) {}
+    Reading(const QByteArray &text, DatContents *contents) : m_tokens(text), m_contents(contents) {}
 
     // Returns the problem with its line, or empty.
     QString run();
@@ -33,7 +33,7 @@ private:
     bool skipBlock(Block at);
     bool readHeader(Block at);
     bool readGame(Block at);
-    bool readRom(Block at, DatFile::Entry *entry);
+    bool readRom(Block at, DatEntry *entry);
 
     bool fail(const QString &problem, int line)
     {
@@ -45,7 +45,7 @@ private:
     bool check(const QString &problem, const Token &value) { return problem.isEmpty() || fail(problem, value.line); }
 
     ClrMameProTokenizer m_tokens;
-    DatFile::Contents *m_contents;
+    DatContents *m_contents;
     QString m_problem;
 };
 
@@ -61,7 +61,7 @@ QString describe(const Token &token)
 
 QString Reading::run()
 {
-    m_contents->format = DatFile::Format::ClrMamePro;
+    m_contents->format = DatContents::Format::ClrMamePro;
     bool any = false;
     for (;;) {
         const Token key = m_tokens.next();
@@ -95,8 +95,8 @@ QString Reading::run()
 bool Reading::readBlock(Block at, const std::function<bool(const QString &, const Token &)> &take,
                         const std::function<bool(const QString &, Block)> &nested)
 {
-    if (at.depth > DatFile::MaxDepth)
-        return fail(QStringLiteral("blocks are nested more than %1 deep").arg(DatFile::MaxDepth), at.line);
+    if (at.depth > DatContents::MaxDepth)
+        return fail(QStringLiteral("blocks are nested more than %1 deep").arg(DatContents::MaxDepth), at.line);
     Token key = m_tokens.next();
     for (;;) {
         if (key.kind == Kind::Close)
@@ -150,9 +150,9 @@ bool Reading::readHeader(Block at)
 
 bool Reading::readGame(Block at)
 {
-    QList<DatFile::Entry> &entries = m_contents->entries;
+    QList<DatEntry> &entries = m_contents->entries;
     const qsizetype first = entries.size();
-    DatFile::Entry game;
+    DatEntry game;
     const bool ok = readBlock(
         at,
         [&](const QString &key, const Token &value) {
@@ -171,9 +171,9 @@ bool Reading::readGame(Block at)
         [&](const QString &key, Block inner) {
             if (key != u"rom")
                 return skipBlock(inner);
-            if (entries.size() >= DatFile::MaxEntries)
-                return fail(QStringLiteral("more than %1 ROM entries").arg(DatFile::MaxEntries), inner.line);
-            DatFile::Entry entry;
+            if (entries.size() >= DatContents::MaxEntries)
+                return fail(QStringLiteral("more than %1 ROM entries").arg(DatContents::MaxEntries), inner.line);
+            DatEntry entry;
             if (!readRom(inner, &entry))
                 return false;
             entries.append(std::move(entry));
@@ -182,7 +182,7 @@ bool Reading::readGame(Block at)
     if (!ok)
         return false;
     for (qsizetype i = first; i < entries.size(); ++i) {
-        DatFile::Entry &entry = entries[i];
+        DatEntry &entry = entries[i];
         entry.game = game.game;
         entry.description = game.description;
         entry.year = game.year;
@@ -197,7 +197,7 @@ bool Reading::readGame(Block at)
     return true;
 }
 
-bool Reading::readRom(Block at, DatFile::Entry *entry)
+bool Reading::readRom(Block at, DatEntry *entry)
 {
     return readBlock(
         at,
@@ -223,7 +223,7 @@ bool Reading::readRom(Block at, DatFile::Entry *entry)
 
 } // namespace
 
-QString ClrMameProReader::read(const QByteArray &text, DatFile::Contents *contents)
+QString ClrMameProReader::read(const QByteArray &text, DatContents *contents)
 {
     return Reading(text, contents).run();
 }

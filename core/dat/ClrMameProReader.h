@@ -9,14 +9,14 @@
 #ifndef CLRMAMEPROREADER_H
 #define CLRMAMEPROREADER_H
 
-#include "DatFile.h"
+#include "DatEntry.h"
 
 class ClrMameProReader
 {
 public:
     // Reads text into *contents. Returns an empty string, or the problem as
     // one line naming its line: "line 3: the block opened on line 2 does not end".
-    static QString read(const QByteArray &text, DatFile::Contents *contents);
+    static QString read(const QByteArray &text, DatContents *contents);
 };
 
 #endif

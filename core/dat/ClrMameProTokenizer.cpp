@@ -1,6 +1,6 @@
 #include "ClrMameProTokenizer.h"
 
-#include "DatFile.h"
+#include "DatEntry.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ ClrMameProTokenizer::Token nulByte(int line)
 }
 
 // UTF-8 takes at most four bytes a character.
-constexpr qsizetype MaxTokenBytes = DatFile::MaxNameLength * 4;
+constexpr qsizetype MaxTokenBytes = DatContents::MaxNameLength * 4;
 
 } // namespace
 
@@ -36,13 +36,13 @@ ClrMameProTokenizer::ClrMameProTokenizer(QByteArrayView text)
 ClrMameProTokenizer::Token ClrMameProTokenizer::decoded(Kind kind, QByteArrayView bytes, int line)
 {
     if (bytes.size() > MaxTokenBytes)
-        return {Kind::Error, QStringLiteral("a value is longer than %1 characters").arg(DatFile::MaxNameLength), line};
+        return {Kind::Error, QStringLiteral("a value is longer than %1 characters").arg(DatContents::MaxNameLength), line};
     m_decoder.resetState();
     QString text = m_decoder.decode(bytes);
     if (m_decoder.hasError())
         return {Kind::Error, QStringLiteral("the text is not UTF-8"), line};
-    if (text.size() > DatFile::MaxNameLength)
-        return {Kind::Error, QStringLiteral("a value is longer than %1 characters").arg(DatFile::MaxNameLength), line};
+    if (text.size() > DatContents::MaxNameLength)
+        return {Kind::Error, QStringLiteral("a value is longer than %1 characters").arg(DatContents::MaxNameLength), line};
     return {kind, std::move(text), line};
 }
 

@@ -26,7 +26,7 @@ public:
 
     // The next token; End after the last, and again after that. A string
     // that does not end on its line, text that is not UTF-8, a NUL byte, or a
-    // word longer than DatFile::MaxNameLength characters is an Error.
+    // word longer than DatContents::MaxNameLength characters is an Error.
     Token next();
 
 private:

@@ -1,6 +1,6 @@
 #include "DatFields.h"
 
-#include "DatFile.h"
+#include "DatEntry.h"
 
 #include <QBuffer>
 #include <QStringDecoder>
@@ -71,8 +71,8 @@ QString DatFields::takeDigest(QStringView what, QStringView text, qsizetype leng
 
 QString DatFields::takeText(QStringView what, QStringView text, QString *value)
 {
-    if (text.size() > DatFile::MaxNameLength)
-        return QStringLiteral("the %1 is longer than %2 characters").arg(what).arg(DatFile::MaxNameLength);
+    if (text.size() > DatContents::MaxNameLength)
+        return QStringLiteral("the %1 is longer than %2 characters").arg(what).arg(DatContents::MaxNameLength);
     *value = text.toString();
     return {};
 }

@@ -31,7 +31,7 @@ public:
     static QString takeSize(QStringView text, bool hexAllowed, qint64 *size);
     // A digest of length hex digits, kept in lower case; what names it in messages.
     static QString takeDigest(QStringView what, QStringView text, qsizetype length, QByteArray *digest);
-    // A name or other text, at most DatFile::MaxNameLength characters.
+    // A name or other text, at most DatContents::MaxNameLength characters.
     static QString takeText(QStringView what, QStringView text, QString *value);
     // A list of serials separated by commas ("VUE-VGPJ-JPN, VUE-VGPJ-USA"),
     // each trimmed; added to serials.

@@ -387,28 +387,7 @@ QByteArray digestKey(const QByteArray &digest)
     return digest.isLower() ? digest : digest.toLower();
 }
 
-// Every digest both sides have is equal, and there is at least one.
-bool sameDigests(const DatFile::Entry &entry, const RomDigests &digests)
-{
-    int compared = 0;
-    for (const DigestSlot &slot : digestSlots) {
-        const QByteArray &ours = entry.*slot.entry;
-        const QByteArray &theirs = digests.*slot.digest;
-        if (ours.isEmpty() || theirs.isEmpty())
-            continue;
-        if (ours.compare(theirs, Qt::CaseInsensitive) != 0)
-            return false;
-        ++compared;
-    }
-    return compared > 0;
-}
-
 } // namespace
-
-bool DatFile::Entry::sameRom(const Entry &other) const
-{
-    return size == other.size && sameDigests(*this, RomDigests{other.crc32, other.md5, other.sha1, other.sha256});
-}
 
 DatFile::DatFile(Contents contents) : m_contents(std::move(contents))
 {
@@ -451,7 +430,7 @@ QList<const DatFile::Entry *> DatFile::findAll(qint64 size, const RomDigests &di
         complete = complete && (!(index->kinds & slot.kind) || !(digests.*slot.digest).isEmpty());
     if (!complete) {
         for (qsizetype i : index->positions) {
-            if (sameDigests(m_contents.entries[i], digests))
+            if (m_contents.entries[i].sameDigests(digests))
                 found.append(&m_contents.entries[i]);
         }
         return found;
@@ -468,7 +447,7 @@ QList<const DatFile::Entry *> DatFile::findAll(qint64 size, const RomDigests &di
         if (candidates == index->byDigest[slot].constEnd())
             continue;
         for (qsizetype i : *candidates) {
-            if (sameDigests(m_contents.entries[i], digests))
+            if (m_contents.entries[i].sameDigests(digests))
                 positions.append(i);
         }
     }

@@ -11,6 +11,8 @@
 #ifndef DATFILE_H
 #define DATFILE_H
 
+#include "DatEntry.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -26,51 +28,14 @@ struct RomDigests;
 class DatFile
 {
 public:
-    enum class Format { Logiqx, ClrMamePro, SoftwareList };
+    using Format = DatContents::Format;
+    using Entry = DatEntry;
+    using Contents = DatContents;
 
-    // One ROM with what its format says of the game that holds it. The digests
-    // are lower-case hex, empty when the file gives none; size is -1 when it
-    // gives none. The other texts are empty when the format or the file has
-    // none (only software lists give an alternative title).
-    struct Entry
-    {
-        QString game;
-        QString rom;
-        QString description;
-        qint64 size = -1;
-        QByteArray crc32, md5, sha1, sha256;
-        // As the file lists them: "VUE-VGPJ-JPN", "VPBE".
-        QStringList serials;
-        // The header game codes the serials name ("VGPJ"); see DatFields::gameCode().
-        QStringList gameCodes;
-        QString year;
-        QString publisher;
-        QString altTitle;
-
-        // Whether other lists the same ROM: the same size, and every digest
-        // both give equal, at least one of them.
-        bool sameRom(const Entry &other) const;
-    };
-
-    // What a reader makes of a file, before the index is built.
-    struct Contents
-    {
-        Format format = Format::Logiqx;
-        QString name;
-        QList<Entry> entries;
-    };
-
-    // Larger files are refused unread, and so is a larger DAT in an archive.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-    // Longer names are refused; real ones are a few dozen characters.
-    static constexpr qsizetype MaxNameLength = 4096;
-    // More <rom> elements (or clrmamepro "rom" blocks) than this are refused,
-    // so a small file cannot make a huge list: they are counted in the text
-    // before any entry is made.
-    static constexpr qsizetype MaxEntries = 1000000;
-    // Deeper nesting (of elements, or of parentheses) than a DAT ever needs is
-    // refused before a reader's stack grows with it.
-    static constexpr int MaxDepth = 64;
+    static constexpr qint64 MaxFileSize = DatContents::MaxFileSize;
+    static constexpr qsizetype MaxNameLength = DatContents::MaxNameLength;
+    static constexpr qsizetype MaxEntries = DatContents::MaxEntries;
+    static constexpr int MaxDepth = DatContents::MaxDepth;
 
     // Reads the DAT at path. Anything but a regular file (a folder, a FIFO, a
     // device) is refused before it is opened, so nothing blocks. On failure
@@ -132,9 +97,5 @@ private:
     Contents m_contents;
     QHash<qint64, SizeIndex> m_bySize;
 };
-
-// Every member is an implicitly shared Qt value or a number: a growing list
-// of entries is moved by reallocation, never copied.
-Q_DECLARE_TYPEINFO(DatFile::Entry, Q_RELOCATABLE_TYPE);
 
 #endif

@@ -21,7 +21,7 @@ QStringView attribute(const QXmlStreamAttributes &attributes, QLatin1StringView 
 
 // One <rom> element's attributes, checked. Returns an empty string when they are
 // good, else the problem (without the line).
-QString readRom(const QXmlStreamAttributes &attributes, DatFile::Entry &entry)
+QString readRom(const QXmlStreamAttributes &attributes, DatEntry &entry)
 {
     QString problem = DatFields::takeText(u"ROM name", attribute(attributes, QLatin1StringView("name")), &entry.rom);
     if (!problem.isEmpty())
@@ -35,13 +35,13 @@ QString readRom(const QXmlStreamAttributes &attributes, DatFile::Entry &entry)
     {
         QLatin1StringView attribute;
         qsizetype length;
-        QByteArray DatFile::Entry::*field;
+        QByteArray DatEntry::*field;
     };
     static constexpr Digest digests[] = {
-        {QLatin1StringView("crc"), 8, &DatFile::Entry::crc32},
-        {QLatin1StringView("md5"), 32, &DatFile::Entry::md5},
-        {QLatin1StringView("sha1"), 40, &DatFile::Entry::sha1},
-        {QLatin1StringView("sha256"), 64, &DatFile::Entry::sha256},
+        {QLatin1StringView("crc"), 8, &DatEntry::crc32},
+        {QLatin1StringView("md5"), 32, &DatEntry::md5},
+        {QLatin1StringView("sha1"), 40, &DatEntry::sha1},
+        {QLatin1StringView("sha256"), 64, &DatEntry::sha256},
     };
     for (const Digest &digest : digests) {
         const QStringView value = attribute(attributes, digest.attribute);
@@ -60,16 +60,16 @@ QString readRom(const QXmlStreamAttributes &attributes, DatFile::Entry &entry)
 
 } // namespace
 
-QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
+QString LogiqxReader::read(const QByteArray &text, DatContents *contents)
 {
     // What each of the first three levels of open elements is.
     enum class Kind { Other, Datafile, Header, Game, Name, Rom, Description, Year, Manufacturer };
     Kind open[3] = {};
     int depth = 0;
-    contents->format = DatFile::Format::Logiqx;
-    QList<DatFile::Entry> &entries = contents->entries;
+    contents->format = DatContents::Format::Logiqx;
+    QList<DatEntry> &entries = contents->entries;
     // What the current game's elements say; its ROMs' entries are completed when it ends.
-    DatFile::Entry game;
+    DatEntry game;
     qsizetype gameFirstEntry = 0;
     QString problem;
     QString *textTarget = nullptr;
@@ -87,8 +87,8 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
             const QStringView name = xml.name();
             ++depth;
             textTarget = nullptr;
-            if (depth > DatFile::MaxDepth) {
-                problem = QStringLiteral("elements are nested more than %1 deep").arg(DatFile::MaxDepth);
+            if (depth > DatContents::MaxDepth) {
+                problem = QStringLiteral("elements are nested more than %1 deep").arg(DatContents::MaxDepth);
             } else if (depth == 1) {
                 if (name != u"datafile")
                     problem = QStringLiteral("the root element is %1, not \"datafile\" or \"softwarelist\"")
@@ -99,7 +99,7 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
                           : name == u"header"                   ? Kind::Header
                                                                 : Kind::Other;
                 if (open[1] == Kind::Game) {
-                    game = DatFile::Entry();
+                    game = DatEntry();
                     gameFirstEntry = entries.size();
                     problem = DatFields::takeText(u"game name", attribute(xml.attributes(), QLatin1StringView("name")),
                                                   &game.game);
@@ -112,11 +112,11 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
                           : name == u"manufacturer" ? Kind::Manufacturer
                                                     : Kind::Other;
                 if (open[1] == Kind::Game && open[2] == Kind::Rom) {
-                    if (entries.size() >= DatFile::MaxEntries) {
-                        problem = QStringLiteral("more than %1 ROM entries").arg(DatFile::MaxEntries);
+                    if (entries.size() >= DatContents::MaxEntries) {
+                        problem = QStringLiteral("more than %1 ROM entries").arg(DatContents::MaxEntries);
                         break;
                     }
-                    DatFile::Entry entry;
+                    DatEntry entry;
                     problem = readRom(xml.attributes(), entry);
                     if (problem.isEmpty())
                         entries.append(std::move(entry));
@@ -139,7 +139,7 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
         case QXmlStreamReader::EndElement:
             if (depth == 2 && open[1] == Kind::Game) {
                 for (qsizetype i = gameFirstEntry; i < entries.size(); ++i) {
-                    DatFile::Entry &entry = entries[i];
+                    DatEntry &entry = entries[i];
                     entry.game = game.game;
                     entry.description = game.description;
                     entry.year = game.year;
@@ -153,8 +153,8 @@ QString LogiqxReader::read(const QByteArray &text, DatFile::Contents *contents)
             break;
         case QXmlStreamReader::Characters:
             if (textTarget) {
-                if (textTarget->size() + xml.text().size() > DatFile::MaxNameLength)
-                    problem = QStringLiteral("the %1 is longer than %2 characters").arg(textWhat).arg(DatFile::MaxNameLength);
+                if (textTarget->size() + xml.text().size() > DatContents::MaxNameLength)
+                    problem = QStringLiteral("the %1 is longer than %2 characters").arg(textWhat).arg(DatContents::MaxNameLength);
                 else
                     *textTarget += xml.text();
             }

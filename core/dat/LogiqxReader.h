@@ -5,14 +5,14 @@
 #ifndef LOGIQXREADER_H
 #define LOGIQXREADER_H
 
-#include "DatFile.h"
+#include "DatEntry.h"
 
 class LogiqxReader
 {
 public:
     // Reads text into *contents. Returns an empty string, or the problem as
     // one line naming its line: "line 12: the size \"-1\" is not a number of bytes".
-    static QString read(const QByteArray &text, DatFile::Contents *contents);
+    static QString read(const QByteArray &text, DatContents *contents);
 };
 
 #endif

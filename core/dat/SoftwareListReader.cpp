@@ -23,7 +23,7 @@ QStringView attribute(const QXmlStreamReader &xml, QStringView name)
 class Reading
 {
 public:
-    Reading(const QByteArray &text, DatFile::Contents *contents) : m_contents(contents)
+    Reading(const QByteArray &text, DatContents *contents) : m_contents(contents)
     {
         DatFields::readXml(m_xml, m_buffer, text);
     }
@@ -39,10 +39,10 @@ private:
 
     QBuffer m_buffer;
     QXmlStreamReader m_xml;
-    DatFile::Contents *m_contents;
+    DatContents *m_contents;
     // The names of the open elements, outermost first.
     QStringList m_open;
-    DatFile::Entry m_software;
+    DatEntry m_software;
     qsizetype m_softwareFirstEntry = 0;
     // Inside a <dataarea name="rom">, and its size (-1 when it gives none).
     bool m_inRomArea = false;
@@ -53,7 +53,7 @@ private:
 
 QString Reading::run()
 {
-    m_contents->format = DatFile::Format::SoftwareList;
+    m_contents->format = DatContents::Format::SoftwareList;
     QString problem;
     while (problem.isEmpty() && !m_xml.atEnd()) {
         switch (m_xml.readNext()) {
@@ -75,8 +75,8 @@ QString Reading::start()
 {
     const QStringView name = m_xml.name();
     m_text = nullptr;
-    if (m_open.size() >= DatFile::MaxDepth)
-        return QStringLiteral("elements are nested more than %1 deep").arg(DatFile::MaxDepth);
+    if (m_open.size() >= DatContents::MaxDepth)
+        return QStringLiteral("elements are nested more than %1 deep").arg(DatContents::MaxDepth);
     m_open.append(name.toString());
     const qsizetype depth = m_open.size();
     if (depth == 1) {
@@ -88,7 +88,7 @@ QString Reading::start()
         return DatFields::takeText(u"list's description", title, &m_contents->name);
     }
     if (depth == 2 && name == u"software") {
-        m_software = DatFile::Entry();
+        m_software = DatEntry();
         m_softwareFirstEntry = m_contents->entries.size();
         return DatFields::takeText(u"software name", attribute(m_xml, u"name"), &m_software.game);
     }
@@ -137,9 +137,9 @@ QString Reading::readInfo()
 
 QString Reading::readRom()
 {
-    if (m_contents->entries.size() >= DatFile::MaxEntries)
-        return QStringLiteral("more than %1 ROM entries").arg(DatFile::MaxEntries);
-    DatFile::Entry entry;
+    if (m_contents->entries.size() >= DatContents::MaxEntries)
+        return QStringLiteral("more than %1 ROM entries").arg(DatContents::MaxEntries);
+    DatEntry entry;
     QString problem = DatFields::takeText(u"ROM name", attribute(m_xml, u"name"), &entry.rom);
     if (!problem.isEmpty())
         return problem;
@@ -164,7 +164,7 @@ QString Reading::readRom()
 QString Reading::end()
 {
     if (m_open.size() == 2 && m_open[1] == u"software") {
-        QList<DatFile::Entry> &entries = m_contents->entries;
+        QList<DatEntry> &entries = m_contents->entries;
         QStringList codes;
         for (const QString &serial : std::as_const(m_software.serials)) {
             // Only serials in MAME's "VUE-XXXX-REG" form name a game code.
@@ -172,7 +172,7 @@ QString Reading::end()
                 codes.append(code);
         }
         for (qsizetype i = m_softwareFirstEntry; i < entries.size(); ++i) {
-            DatFile::Entry &entry = entries[i];
+            DatEntry &entry = entries[i];
             entry.game = m_software.game;
             entry.description = m_software.description;
             entry.year = m_software.year;
@@ -194,15 +194,15 @@ QString Reading::characters()
 {
     if (!m_text)
         return {};
-    if (m_text->size() + m_xml.text().size() > DatFile::MaxNameLength)
-        return QStringLiteral("the %1 is longer than %2 characters").arg(m_textWhat).arg(DatFile::MaxNameLength);
+    if (m_text->size() + m_xml.text().size() > DatContents::MaxNameLength)
+        return QStringLiteral("the %1 is longer than %2 characters").arg(m_textWhat).arg(DatContents::MaxNameLength);
     *m_text += m_xml.text();
     return {};
 }
 
 } // namespace
 
-QString SoftwareListReader::read(const QByteArray &text, DatFile::Contents *contents)
+QString SoftwareListReader::read(const QByteArray &text, DatContents *contents)
 {
     return Reading(text, contents).run();
 }

@@ -5,14 +5,14 @@
 #ifndef SOFTWARELISTREADER_H
 #define SOFTWARELISTREADER_H
 
-#include "DatFile.h"
+#include "DatEntry.h"
 
 class SoftwareListReader
 {
 public:
     // Reads text into *contents. Returns an empty string, or the problem as
     // one line naming its line.
-    static QString read(const QByteArray &text, DatFile::Contents *contents);
+    static QString read(const QByteArray &text, DatContents *contents);
 };
 
 #endif
