@@ -134,7 +134,7 @@ void appendHexBytes(QByteArray &out, const QByteArray &bytes)
     }
 }
 
-uint32_t littleEndian(const QByteArray &four)
+uint32_t littleEndianDword(const QByteArray &four)
 {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i)
@@ -170,7 +170,7 @@ void appendValue(QByteArray &out, const RegistryValue &value)
     case REG_DWORD:
         if (data.size() == 4) {
             out.append("dword:");
-            appendHexNumber(out, littleEndian(data));
+            appendHexNumber(out, littleEndianDword(data));
             return;
         }
         break;

@@ -116,7 +116,7 @@ int lineAt(QByteArrayView text, qsizetype at, QByteArrayView lineFeed)
     return line;
 }
 
-bool isSpace(char c)
+bool isAsciiSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -135,14 +135,14 @@ QString tooManyEntries(QByteArrayView text, bool xml, std::optional<QStringConve
     } else if (xml) {
         at = pastLimit(text, "<rom", DatFile::MaxEntries, [text](qsizetype found) {
             const char next = found + 4 < text.size() ? text[found + 4] : '\0';
-            return isSpace(next) || next == '/' || next == '>';
+            return isAsciiSpace(next) || next == '/' || next == '>';
         });
     } else {
         at = pastLimit(text, "rom", DatFile::MaxEntries, [text](qsizetype found) {
-            if (found > 0 && !isSpace(text[found - 1]) && text[found - 1] != '(' && text[found - 1] != ')')
+            if (found > 0 && !isAsciiSpace(text[found - 1]) && text[found - 1] != '(' && text[found - 1] != ')')
                 return false;
             qsizetype next = found + 3;
-            while (next < text.size() && isSpace(text[next]))
+            while (next < text.size() && isAsciiSpace(text[next]))
                 ++next;
             return next < text.size() && text[next] == '(';
         });

@@ -13,7 +13,7 @@ namespace {
 // release, and its ROM's size and CRC32. Entries without a serial (prototypes)
 // and the unlicensed one (serial "VUE ANON") are left out; an entry whose
 // serial names two regions is one row.
-const std::array<CommercialRelease, 29> table = {{
+const std::array<CommercialRelease, 29> releases = {{
     {u"VBHE", u"Bound High!", 0x200000, 0xe81a3703},
     {u"VGPJ", u"Galactic Pinball", 0x100000, 0xc9710a36},
     {u"VH2E", u"Panic Bomber", 0x80000, 0x19bb2dfb},
@@ -69,12 +69,12 @@ bool isCopiesOf(QByteArrayView image, qint64 part)
 
 std::span<const CommercialRelease> CommercialReleases::rows()
 {
-    return table;
+    return releases;
 }
 
 const CommercialRelease *CommercialReleases::findCode(QStringView code)
 {
-    for (const CommercialRelease &row : table) {
+    for (const CommercialRelease &row : releases) {
         if (row.code == code)
             return &row;
     }
@@ -83,7 +83,7 @@ const CommercialRelease *CommercialReleases::findCode(QStringView code)
 
 bool CommercialReleases::isKnownDump(QByteArrayView image, QStringView code)
 {
-    for (const CommercialRelease &row : table) {
+    for (const CommercialRelease &row : releases) {
         if (row.code != code || image.size() < row.size || image.size() % row.size != 0)
             continue;
         if (isCopiesOf(image, row.size) && crc32Of(image.first(row.size)) == row.crc32)

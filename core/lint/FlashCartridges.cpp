@@ -11,7 +11,7 @@ constexpr qint64 KiB = 1024;
 constexpr qint64 Mbit = RomImage::BytesPerMbit;
 
 // Only cartridges whose needs are documented; each row names its source.
-const std::array<FlashCartridge, 2> table = {{
+const std::array<FlashCartridge, 2> cartridges = {{
     // Planet Virtual Boy's FlashBoy review (virtual-boy.com/forums/t/flashboy-review):
     // 16 Mbit of flash holding one game; "games have to be padded to 16 MBit to
     // fill the whole chip".
@@ -35,12 +35,12 @@ QString bytesAndMbit(qint64 bytes)
 
 std::span<const FlashCartridge> FlashCartridges::rows()
 {
-    return table;
+    return cartridges;
 }
 
 const FlashCartridge *FlashCartridges::find(QStringView name)
 {
-    for (const FlashCartridge &row : table) {
+    for (const FlashCartridge &row : cartridges) {
         if (row.name.compare(name, Qt::CaseInsensitive) == 0)
             return &row;
     }
