@@ -22,6 +22,11 @@ export QT_QPA_PLATFORM=offscreen
 # information), so the build folders share it.
 export CCACHE_DIR="$root/build/ccache" CCACHE_BASEDIR="$root" CCACHE_DEPEND=true CCACHE_NOHASHDIR=true
 jobs=$(nproc)
+# The test builds compile each target's sources merged a few to a unit: Qt's
+# and GoogleTest's headers, which take most of a unit's time, are then read
+# once per unit, not once per file. A name two merged files both define is a
+# compile error here, so sources keep their file-local names distinct.
+unity=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 # A test that hangs fails after this many seconds, not the run; each test's
 # own timeout (tests/CMakeLists.txt) comes first.
 timeout=300
@@ -37,7 +42,7 @@ run_suite() {
   local dir=$1
   shift
   rm -rf "$dir/test-home"
-  bash "$root/scripts/build.sh" "$dir" "$@"
+  bash "$root/scripts/build.sh" "$dir" "${unity[@]}" "$@"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout"
   total=$((total + $(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: *//p')))
 }
@@ -48,7 +53,7 @@ run_suite "$root/build/test-plain"
 section "Without the window: the library, the core and tamaro never ask for Qt Gui or Widgets"
 nogui=$root/build/test-nogui
 rm -rf "$nogui/test-home"
-bash "$root/scripts/build.sh" "$nogui" -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_BENCH=OFF \
+bash "$root/scripts/build.sh" "$nogui" "${unity[@]}" -DTAMARO_BUILD_GUI=OFF -DTAMARO_BUILD_BENCH=OFF \
   --trace-expand --trace-redirect="$scratch/nogui-trace.log" >/dev/null
 if grep -E 'Qt6(Gui|Widgets)|COMPONENTS[^)]*(Gui|Widgets)' "$scratch/nogui-trace.log" | head -n 3 | grep .; then
   echo "FAIL: the build without the window asked CMake for Qt Gui or Widgets" >&2
@@ -65,7 +70,7 @@ run_suite "$root/build/test-sanitize" -DTAMARO_SANITIZE=ON -DTAMARO_BUILD_BENCH=
 
 section "Fuzz targets"
 # The fuzz targets alone: the programs built with them would only take time.
-TAMARO_BUILD_TARGET=fuzzers bash "$root/scripts/build.sh" "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+TAMARO_BUILD_TARGET=fuzzers bash "$root/scripts/build.sh" "$root/build/fuzz" "${unity[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAMARO_FUZZ=ON -DTAMARO_BUILD_TESTS=OFF -DTAMARO_BUILD_BENCH=OFF
 runs=${TAMARO_FUZZ_RUNS:-20000}
 for target in "$root"/build/fuzz/bin/fuzz_*; do
