@@ -77,6 +77,7 @@ public:
     // library fails.
     QByteArray checksum(HeaderDocument::Checksum which) { return m_document.checksum(which); }
     RecentFileList &recentFiles() { return m_recent; }
+    const RecentFileList &recentFiles() const { return m_recent; }
     FileChangeWatch &fileWatch() { return m_watch; }
     WindowDialogs &dialogs() { return m_dialogs; }
     // The file dialog of Open and Save As, its name kept between uses.
