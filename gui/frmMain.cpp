@@ -395,7 +395,8 @@ void frmMain::mnuFileOpenFolder_Click()
         const HeaderSession::Busy busy(*m_session);
         // Where the user last was: the last folder opened, else where the file dialogs start.
         const QString last = frmCollection::lastFolder(*m_environment.store);
-        return m_session->dialogs().folderName(this, QStringLiteral("Open Folder"), last.isEmpty() ? m_session->recentFiles().dialogFolder() : last);
+        const QString start = last.isEmpty() ? m_session->recentFiles().dialogFolder() : last;
+        return m_session->dialogs().folderName(this, QStringLiteral("Open Folder"), start);
     }();
     if (!folder.isEmpty())
         OpenFolder(folder);
