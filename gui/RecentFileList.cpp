@@ -55,8 +55,9 @@ const QString captionPrefix = QStringLiteral("&%1 ");
 
 } // namespace
 
-RecentFileList::RecentFileList(QSettings &store)
-    : m_store(store)
+RecentFileList::RecentFileList(QSettings &store, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
 {
 }
 
@@ -124,26 +125,25 @@ void RecentFileList::GetRegistry()
         entry = toMenuForm(entry);
 }
 
-void RecentFileList::ShowRecentFiles()
+RecentFileList::Menu RecentFileList::menu() const
 {
     const int kept = keptCount();
-    if (m_menu) {
-        m_menu->setSubmenuVisible(true);
-        for (int item = 0; item < SlotCount; ++item) {
-            m_menu->setItemVisible(item, true);
-            m_menu->setItemCaption(item, captionPrefix.arg(item) + RecentFiles[item]);
-        }
+    Menu shown;
+    for (int item = 0; item < SlotCount; ++item) {
+        shown.captions[item] = captionPrefix.arg(item) + RecentFiles[item];
         // Item 0 stands or falls with the submenu; the others need a kept, filled slot.
-        for (int item = 1; item < SlotCount; ++item) {
-            if (kept <= item || RecentFiles[item].isEmpty())
-                m_menu->setItemVisible(item, false);
-        }
-        if (RecentFiles[0].isEmpty() || kept == 0)
-            m_menu->setSubmenuVisible(false);
+        shown.itemVisible[item] = item == 0 || (item < kept && !RecentFiles[item].isEmpty());
     }
-    for (int slot = kept; slot < SlotCount; ++slot)
+    shown.submenuVisible = kept > 0 && !RecentFiles[0].isEmpty();
+    return shown;
+}
+
+void RecentFileList::ShowRecentFiles()
+{
+    for (int slot = keptCount(); slot < SlotCount; ++slot)
         RecentFiles[slot].clear();
     SaveRecentFiles();
+    emit changed();
 }
 
 void RecentFileList::SaveRecentFiles()

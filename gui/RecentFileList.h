@@ -2,6 +2,7 @@
 #ifndef RECENTFILELIST_H
 #define RECENTFILELIST_H
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -10,17 +11,6 @@
 
 class QSettings;
 
-// The ten entries of the Recent Files submenu, as the list drives them.
-class RecentMenu
-{
-public:
-    virtual ~RecentMenu() = default;
-    // The "&Recent Files" submenu and the separator after it (mnuFileSep3) together.
-    virtual void setSubmenuVisible(bool visible) = 0;
-    virtual void setItemCaption(int index, const QString &caption) = 0;
-    virtual void setItemVisible(int index, bool visible) = 0;
-};
-
 // The settings of the main window: the base directory, how many recent files are
 // kept, and the ten recent slots. They are read once (GetRegistry); the slots are
 // written back to the store at every change, and only the slots are ever written.
@@ -28,15 +18,20 @@ public:
 // Store layout: group "Settings", keys "Base Directory", "Recent ROMs Number" and
 // "Recent ROM #1" .. "Recent ROM #10", every value text. The store holds paths as
 // they are; the slots hold them in menu form, with every "&" doubled.
-class RecentFileList
+//
+// The list knows no menu: it emits changed() each time it is shown or changes,
+// and a menu shows what menu() holds.
+class RecentFileList : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int SlotCount = 10;
     static constexpr int16_t DefaultRecentCount = 4;
 
     // The store is the caller's (the program passes its per-user settings, tests a
     // file in a temporary folder); it must outlive the list.
-    explicit RecentFileList(QSettings &store);
+    explicit RecentFileList(QSettings &store, QObject *parent = nullptr);
 
     // The program's per-user settings store: organisation and application
     // "Tamaro Utils", in the platform's native format (on Linux the file
@@ -46,13 +41,22 @@ public:
     // The base directory when the store has none: the user's home folder ("C:\" on Windows).
     static QString defaultBaseDirectory();
 
-    // The submenu that ShowRecentFiles drives; none (nullptr) is allowed. Not owned.
-    void setMenu(RecentMenu *menu) { m_menu = menu; }
+    // The ten items of the Recent Files submenu as the list has them shown.
+    struct Menu
+    {
+        // The "&Recent Files" submenu and the separator after it together.
+        bool submenuVisible = false;
+        // "&N " and the slot's entry, for every item.
+        std::array<QString, SlotCount> captions;
+        std::array<bool, SlotCount> itemVisible{};
+    };
+    Menu menu() const;
 
     // Reads the settings. A "Recent ROMs Number" that is not a whole number gives 4;
     // one outside 0..10 is brought to the nearer end.
     void GetRegistry();
-    // Shows the slots in the submenu, empties the slots from RecentCount on and stores them.
+    // Empties the slots from RecentCount on, stores them and shows them
+    // (emits changed).
     void ShowRecentFiles();
     // Stores the ten slots, as plain paths.
     void SaveRecentFiles();
@@ -77,6 +81,10 @@ public:
     // Slot 0 the most recent; paths in menu form ("&" doubled); empty when unused.
     std::array<QString, SlotCount> RecentFiles;
 
+signals:
+    // The slots were shown again (ShowRecentFiles): menu() tells what to show.
+    void changed();
+
 private:
     // RecentCount brought into 0..10, for indexing the slots.
     int keptCount() const;
@@ -84,7 +92,6 @@ private:
     int findSlot(const QString &entry) const;
 
     QSettings &m_store;
-    RecentMenu *m_menu = nullptr;
 };
 
 #endif

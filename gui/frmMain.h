@@ -1,13 +1,14 @@
-// The header editor's main window: start-up, opening and closing an image,
-// editing the four header fields, saving.
+// The header editor's main window: the shell over a HeaderSession (the image,
+// where it came from, opening and saving), showing it in the field panel, the
+// checksum panel of developer mode and the menu bar, with start-up, the
+// caption, drops and the collection window.
 #ifndef FRMMAIN_H
 #define FRMMAIN_H
 
-#include "CommonDialog.h"
-#include "FileChangeWatch.h"
-#include "HeaderDocument.h"
-#include "RecentFileList.h"
-#include "RomLibrary.h"
+#include "ChecksumPanel.h"
+#include "HeaderFieldPanel.h"
+#include "HeaderSession.h"
+#include "MainMenuBar.h"
 
 #include <QByteArrayView>
 #include <QIcon>
@@ -16,7 +17,7 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -31,7 +32,7 @@ class QSettings;
 class WindowDialogs;
 class frmCollection;
 
-class frmMain : public QMainWindow, public RecentMenu
+class frmMain : public QMainWindow
 {
     Q_OBJECT
 
@@ -67,6 +68,13 @@ public:
         // processor thread.
         int collectionReaders = 0;
     };
+
+private:
+    // Before the controls: dlgTamaro is the session's.
+    Environment m_environment;
+    std::unique_ptr<HeaderSession> m_session;
+
+public:
     // The program's icon, drawn for the sizes of title bars and task switchers.
     static QIcon programIcon();
 
@@ -99,7 +107,7 @@ public:
     // The collection window; null until a folder was opened.
     frmCollection *collectionWindow() const { return m_collection; }
     // Whether the image shown is an archive's member, which Save does not write.
-    bool isArchiveMember() const { return m_document.isLoaded() && !m_member.isEmpty(); }
+    bool isArchiveMember() const { return m_session->isArchiveMember(); }
     // Returns the window to its no-image state.
     void ClearRom();
 
@@ -117,18 +125,20 @@ public:
 
     // The image in memory and the settings state, for the window's own commands
     // and for tests.
-    const RomImage &image() const { return m_document.image(); }
-    RecentFileList &recentFiles() { return m_recent; }
-    WindowDialogs &dialogs() { return m_dialogs; }
+    const RomImage &image() const { return m_session->image(); }
+    RecentFileList &recentFiles() { return m_session->recentFiles(); }
+    WindowDialogs &dialogs() { return m_session->dialogs(); }
     // The watch on the open image's file.
-    FileChangeWatch &fileWatch() { return m_watch; }
+    FileChangeWatch &fileWatch() { return m_session->fileWatch(); }
+    // The image and where it came from; the panels and the menu bar that own
+    // the controls below.
+    HeaderSession &session() { return *m_session; }
+    HeaderFieldPanel &fieldPanel() { return *m_fields; }
+    ChecksumPanel &checksumPanel() { return *m_checksums; }
+    MainMenuBar &menus() { return *m_menus; }
 
-    // The Recent Files submenu, as the list drives it.
-    void setSubmenuVisible(bool visible) override;
-    void setItemCaption(int index, const QString &caption) override;
-    void setItemVisible(int index, bool visible) override;
-
-    // Controls, named as the window's design names them (also their objectName).
+    // Controls, named as the window's design names them (also their objectName),
+    // owned by the panels and the menu bar.
     QGroupBox *fraMbit = nullptr;
     QLabel *lblMbit = nullptr;
     QGroupBox *fraTitle = nullptr;
@@ -149,8 +159,10 @@ public:
     QLabel *lblIdentify2 = nullptr;
     QLineEdit *txtIdentify2 = nullptr;
     QPlainTextEdit *txtHeader = nullptr;
+    // Shows the path of the image last loaded or saved; never shown.
     QLabel *lblFileName = nullptr;
-    CommonDialog dlgTamaro;
+    // The file dialog of Open and Save As (the session's).
+    CommonDialog &dlgTamaro;
 
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
@@ -208,19 +220,21 @@ protected:
 
 private:
     void CreateLayout();
-    void CreateMenus();
     void ConnectLayout();
-    // Shows the document's image, just loaded from path (a file, or an
-    // archive's member when m_member is set).
-    void showLoadedImage(const QString &path);
+    // Shows the session's image, just loaded from path.
+    void showLoadedImage();
+    // Shows no image (the session closed it).
+    void showNoImage();
+    // The image was written to path (the session saved it).
+    void showSaved(const QString &path);
+    // A field changed: the session takes the fields as shown, the caption's
+    // mark follows.
+    void fieldsEdited();
 
     QMessageBox::StandardButton message(const QString &text, const QString &title, QMessageBox::Icon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
     bool question(const QString &text, const QString &title, QMessageBox::Icon icon = QMessageBox::Question);
-    // A status box of the document's, with the warning icon and an OK button.
-    void showMessage(const HeaderDocument::Message &message);
-    void showLibraryError(const RomLibraryError &error);
 
     // "Tamaro Header - [" + reading + "]", as the title bar shows it.
     void setCaptionWith(const QString &reading);
@@ -232,48 +246,21 @@ private:
     // Developer mode: the checksum panel and its button.
     bool developerMode() const;
     void setUpChecksumPanel();
-    void clearChecksumPanel();
-    void setImageControlsEnabled(bool enabled);
-    // The four fields as the window shows them.
-    HeaderDocument::Fields shownFields() const;
-    // Copies the four fields into the header inside the image; false (after a
-    // message) when a field holds a character that has no header byte.
-    bool writeFieldsBack();
-    // Writes the image to the current file and reports the outcome; true on success.
-    bool saveToCurrentFile();
-    // The image's bytes in memory.
-    QByteArrayView imageBytes() const;
-    // Another program changed the open image's file: without unsaved edits, the
-    // window offers to open it again (Save asks before it goes over the file).
+    // Another program changed the open image's file: once the window is free,
+    // the session offers to open it again.
     void imageChangedOnDisk();
-    // Before Save goes over a file another program changed: true when it has
-    // not changed or the user agrees to overwrite it.
-    bool overwriteChangedFileAllowed();
 
     // Whether the window takes a drop now.
     bool takesDrops() const;
     // The file a drop would open; empty when the window takes no drop now.
     QString dropTarget(const QMimeData *data) const;
 
-    Environment m_environment;
-    WindowDialogs &m_dialogs;
-    RecentFileList m_recent;
-    RomLibrary m_library;
-    // The image and its header as loaded or last saved; reads and writes
-    // through m_library.
-    HeaderDocument m_document;
-    FileChangeWatch m_watch;
+    std::unique_ptr<HeaderFieldPanel> m_fields;
+    std::unique_ptr<ChecksumPanel> m_checksums;
+    MainMenuBar *m_menus = nullptr;
     bool m_placed = false;
-    // The title as its bytes read; the label may show it otherwise.
-    QString m_title;
-    // Boxes and recalculations under way: the window takes no drop meanwhile.
-    int m_busy = 0;
     // The caption without the mark of unsaved edits, each "[*]" of its own doubled.
     QString m_caption;
-    // The image shown is this member of m_archive (names as stored); empty
-    // for a file.
-    QByteArray m_archive;
-    QByteArray m_member;
     frmCollection *m_collection = nullptr;
 };
 

@@ -17,12 +17,15 @@
 namespace {
 
 // Records what the list shows, as the main window's real submenu would.
-class RecordingMenu : public RecentMenu
+class RecordingMenu
 {
 public:
-    void setSubmenuVisible(bool visible) override { submenuVisible = visible; }
-    void setItemCaption(int index, const QString &caption) override { captions.at(std::size_t(index)) = caption; }
-    void setItemVisible(int index, bool visible) override { itemVisible.at(std::size_t(index)) = visible; }
+    void show(const RecentFileList::Menu &menu)
+    {
+        submenuVisible = menu.submenuVisible;
+        captions = menu.captions;
+        itemVisible = menu.itemVisible;
+    }
 
     // The captions of the items a user can see, top to bottom; none while the submenu is hidden.
     QStringList shownCaptions() const
@@ -91,7 +94,7 @@ protected:
         list.reset();
         store = std::make_unique<QSettings>(path, QSettings::IniFormat);
         list = std::make_unique<RecentFileList>(*store);
-        list->setMenu(&menu);
+        QObject::connect(list.get(), &RecentFileList::changed, [this] { menu.show(list->menu()); });
         list->GetRegistry();
         list->ShowRecentFiles();
         return *list;
