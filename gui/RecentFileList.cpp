@@ -13,7 +13,7 @@ namespace {
 
 const QString organisationName = QStringLiteral("Tamaro Utils");
 const QString applicationName = QStringLiteral("Tamaro Utils");
-const QString settingsGroup = QStringLiteral("Settings");
+const QString recentGroup = QStringLiteral("Settings");
 const QString baseDirectoryKey = QStringLiteral("Base Directory");
 const QString recentCountKey = QStringLiteral("Recent ROMs Number");
 
@@ -112,7 +112,7 @@ int RecentFileList::findSlot(const QString &entry) const
 
 void RecentFileList::GetRegistry()
 {
-    m_store.beginGroup(settingsGroup);
+    m_store.beginGroup(recentGroup);
     BaseDirectory = m_store.value(baseDirectoryKey, defaultBaseDirectory()).toString();
     const QVariant count = m_store.value(recentCountKey);
     RecentCount = int16_t(count.isValid() ? parseRecentCount(count.toString()).value_or(DefaultRecentCount)
@@ -150,7 +150,7 @@ void RecentFileList::SaveRecentFiles()
 {
     for (QString &entry : RecentFiles)
         entry = toPlainForm(entry);
-    m_store.beginGroup(settingsGroup);
+    m_store.beginGroup(recentGroup);
     for (int slot = 0; slot < SlotCount; ++slot)
         m_store.setValue(slotKey(slot), RecentFiles[slot]);
     m_store.endGroup();
