@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+class LibCrypto;
 
 struct RomDigests
 {
@@ -11,6 +14,9 @@ struct RomDigests
     // empty when compute() could not run its digests (the crypto library
     // refused to start one).
     QByteArray crc32, md5, sha1, sha256;
+    // Empty, or one line: why no digest was computed, when MD5 or a SHA
+    // digest was asked for and libcrypto cannot be loaded (LibCrypto::problem()).
+    QString problem;
 
     // The digests compute() can be asked for, as flags.
     enum Kind { Crc32 = 1, Md5 = 2, Sha1 = 4, Sha256 = 8, AllKinds = 15 };
@@ -18,7 +24,11 @@ struct RomDigests
     // The digests of bytes named by kinds, in one pass over them in
     // cache-sized chunks. From 256 KiB on, MD5 (or, without it, SHA-1) runs
     // on the calling thread while the others run on a second one.
+    // MD5 and the SHA digests come from libcrypto, bound at the first that
+    // is asked for; CRC32 alone needs no more than zlib.
     static RomDigests compute(QByteArrayView bytes, int kinds = AllKinds);
+    // The same through the binding given (tests give one that is missing).
+    static RomDigests compute(QByteArrayView bytes, int kinds, const LibCrypto *crypto);
 
     bool operator==(const RomDigests &) const = default;
 };
