@@ -47,15 +47,33 @@ floor() { "$bare"; }
 compare "Start-up from exec to the first window exposed (Xvfb)" "1.05" \
   window "tamaro-header" floor "bare QMainWindow with one menu"
 
-# The peak resident memory of a whole start-up, median of a few runs each.
-declare -a mw=() mf=()
+# The processor time (user and system) and the peak resident memory of a
+# whole start-up, medians of a few runs each: on a busy machine the wall time
+# waits on the X server, the processor time does not.
+declare -a cw=() cf=() mw=() mf=()
+# usage COMMAND: "seconds KiB", the processor time and the peak resident
+# memory of one run; the time from the shell's own "times" (its ended
+# children's, in milliseconds, where /usr/bin/time gives hundredths), which a
+# command substitution would not see: it is taken in this shell.
+usage() {
+  times > "$work/before"
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" > /dev/null 2>&1 || true
+  times > "$work/after"
+  awk -v kib="$(tail -n 1 "$work/peak")" '
+    FNR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); n += p[1] * 60 + p[2] } t[FILENAME] = n }
+    END { printf "%.3f %s\n", t[ARGV[2]] - t[ARGV[1]], kib }' "$work/before" "$work/after"
+}
 for ((i = 0; i < 9; i++)); do
-  mw+=("$(peak_kib "$program")")
-  mf+=("$(peak_kib "$bare")")
+  usage "$program" > "$work/one"; read -r t m < "$work/one"; cw+=("$t"); mw+=("$m")
+  usage "$bare" > "$work/one"; read -r t m < "$work/one"; cf+=("$t"); mf+=("$m")
 done
+tw=$(printf '%s\n' "${cw[@]}" | median)
+tf=$(printf '%s\n' "${cf[@]}" | median)
 kw=$(printf '%s\n' "${mw[@]}" | median)
 kf=$(printf '%s\n' "${mf[@]}" | median)
-awk -v w="$kw" -v f="$kf" 'BEGIN {
+awk -v tw="$tw" -v tf="$tf" -v w="$kw" -v f="$kf" 'BEGIN {
+  printf "Processor time of a whole start-up (user and system, median of 9)\n"
+  printf "  tamaro-header %6.3f s\n  bare window   %6.3f s\n  ratio %.2f\n", tw, tf, (tf > 0 ? tw / tf : 0)
   printf "Resident memory at the first window (peak, median of 9)\n"
   printf "  tamaro-header %6.1f MiB\n  bare window   %6.1f MiB\n", w / 1024, f / 1024
   printf "  difference %.1f MiB (target: at most 2 MiB)\n", (w - f) / 1024 }'
