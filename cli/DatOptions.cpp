@@ -1,8 +1,8 @@
 #include "DatOptions.h"
 
 #include "FileName.h"
-#include "LibCrypto.h"
 #include "PipedImage.h"
+#include "RomDigests.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -126,7 +126,7 @@ bool DatOptions::readFile(const QString &path, DatSet *set, QString *error)
     }
     // Images are matched by their MD5 and SHA digests too: without libcrypto
     // none would match, so no image is read.
-    if (const QString &missing = LibCrypto::instance().problem(); !missing.isEmpty()) {
+    if (const QString missing = RomDigests::unavailable(); !missing.isEmpty()) {
         *error = QStringLiteral("--dat: %1: %2").arg(name.shown(), missing);
         return false;
     }

@@ -407,7 +407,7 @@ bool sameDigests(const DatFile::Entry &entry, const RomDigests &digests)
 
 bool DatFile::Entry::sameRom(const Entry &other) const
 {
-    return size == other.size && sameDigests(*this, RomDigests{other.crc32, other.md5, other.sha1, other.sha256, {}});
+    return size == other.size && sameDigests(*this, RomDigests{other.crc32, other.md5, other.sha1, other.sha256});
 }
 
 DatFile::DatFile(Contents contents) : m_contents(std::move(contents))

@@ -124,33 +124,27 @@ RomDigests computeDigests(QByteArrayView bytes, int kinds, const LibCrypto *cryp
 
 RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
 {
-    // libcrypto is bound at the first digest that needs it; CRC32 alone comes from zlib.
-    return compute(bytes, kinds, kinds & (Md5 | Sha1 | Sha256) ? &LibCrypto::instance() : nullptr);
+    // CRC32 alone needs no libcrypto: it is not loaded for it.
+    if (!(kinds & (Md5 | Sha1 | Sha256)))
+        return computeDigests(bytes, kinds, nullptr);
+    return compute(bytes, kinds, LibCrypto::instance());
 }
 
-RomDigests RomDigests::compute(QByteArrayView bytes, int kinds, const LibCrypto *crypto)
+RomDigests RomDigests::compute(QByteArrayView bytes, int kinds, const LibCrypto &crypto)
 {
-    if (kinds & (Md5 | Sha1 | Sha256)) {
-        if (!crypto) {
-            RomDigests none;
-            none.problem = QStringLiteral("MD5 and SHA digests cannot be computed: no crypto library");
-            return none;
-        }
-        if (!crypto->problem().isEmpty()) {
-            RomDigests none;
-            none.problem = crypto->problem();
-            return none;
-        }
-    } else {
-        crypto = nullptr;
-    }
-    RomDigests digests = computeDigests(bytes, kinds, crypto);
+    if (!crypto.problem().isEmpty())
+        return {};
+    RomDigests digests = computeDigests(bytes, kinds, &crypto);
     // OpenSSL keeps some state per thread (its error queue) and is to free
     // it when the thread ends, but for the worker threads that hash images it
     // now and then did not (LeakSanitizer found the queue of an ended worker
     // lost). It is let go here instead, and made again, cheaply, by the next
     // digest on the thread.
-    if (crypto)
-        crypto->OPENSSL_thread_stop();
+    crypto.OPENSSL_thread_stop();
     return digests;
+}
+
+QString RomDigests::unavailable(int kinds)
+{
+    return kinds & (Md5 | Sha1 | Sha256) ? LibCrypto::instance().problem() : QString();
 }

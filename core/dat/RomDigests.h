@@ -14,9 +14,6 @@ struct RomDigests
     // empty when compute() could not run its digests (the crypto library
     // refused to start one).
     QByteArray crc32, md5, sha1, sha256;
-    // Empty, or one line: why no digest was computed, when MD5 or a SHA
-    // digest was asked for and libcrypto cannot be loaded (LibCrypto::problem()).
-    QString problem;
 
     // The digests compute() can be asked for, as flags.
     enum Kind { Crc32 = 1, Md5 = 2, Sha1 = 4, Sha256 = 8, AllKinds = 15 };
@@ -27,8 +24,11 @@ struct RomDigests
     // MD5 and the SHA digests come from libcrypto, bound at the first that
     // is asked for; CRC32 alone needs no more than zlib.
     static RomDigests compute(QByteArrayView bytes, int kinds = AllKinds);
-    // The same through the binding given (tests give one that is missing).
-    static RomDigests compute(QByteArrayView bytes, int kinds, const LibCrypto *crypto);
+    // The same through the binding given (tests give one that cannot be loaded).
+    static RomDigests compute(QByteArrayView bytes, int kinds, const LibCrypto &crypto);
+    // Empty when compute() can give the digests named by kinds; else one line
+    // why not: "MD5 and SHA digests cannot be computed: libcrypto.so.3: ...".
+    static QString unavailable(int kinds = AllKinds);
 
     bool operator==(const RomDigests &) const = default;
 };

@@ -48,9 +48,9 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
     report.mirrorCopies = report.mirrorPart > 0 ? image.length / report.mirrorPart : 0;
 
     if (options.digests) {
+        if (const QString problem = RomDigests::unavailable(); !problem.isEmpty())
+            throw RomLibraryError(problem.toStdString());
         report.digests = RomDigests::compute(bytes);
-        if (!report.digests->problem.isEmpty())
-            throw RomLibraryError(report.digests->problem.toStdString());
     }
     if (options.dats && !options.dats->isEmpty()) {
         report.datSearched = true;
