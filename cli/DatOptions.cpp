@@ -2,6 +2,7 @@
 
 #include "FileName.h"
 #include "PipedImage.h"
+#include "RomDigests.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -121,6 +122,12 @@ bool DatOptions::readFile(const QString &path, DatSet *set, QString *error)
     }
     if (!dat) {
         *error = QStringLiteral("--dat: %1: %2").arg(name.shown(), problem);
+        return false;
+    }
+    // Images are matched by their MD5 and SHA digests too: without libcrypto
+    // none would match, so no image is read.
+    if (const QString missing = RomDigests::unavailable(); !missing.isEmpty()) {
+        *error = QStringLiteral("--dat: %1: %2").arg(name.shown(), missing);
         return false;
     }
     set->add(std::move(*dat), name.shown());

@@ -21,7 +21,8 @@ public:
     // Reads every --dat file into *set, in the order given. "-" reads the DAT
     // on standard input, which is read once: "-" as a DAT twice, or as a DAT
     // and one of the images, is refused. On failure returns false with *error
-    // set to one line: "--dat: FILE: line 3: ...".
+    // set to one line: "--dat: FILE: line 3: ..."; where libcrypto cannot be
+    // loaded, no DAT is read and that line says so.
     static bool read(const QCommandLineParser &parser, const QStringList &images, DatSet *set, QString *error);
     // Reads the DAT at path into *set, with the same messages: a regular file,
     // a pipe (a FIFO, or the shell's "<(...)"), read once to its end, or "-".

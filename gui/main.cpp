@@ -1,4 +1,5 @@
 // Tamaro Header: starts the main window, or ends at once when start-up says so.
+#include "ExitOnFirstExpose.h"
 #include "FileSizeLimitSignal.h"
 #include "QtWindowDialogs.h"
 #include "RecentFileList.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     ignoreFileSizeLimitSignal();
     QApplication app(argc, argv);
+    exitOnFirstExposeIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
     QApplication::setDesktopFileName(QStringLiteral("tamaro-header"));
     QApplication::setWindowIcon(frmMain::programIcon());

@@ -1,7 +1,7 @@
 #include "RomDigests.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include "LibCrypto.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,23 +20,24 @@ constexpr qsizetype ThreadedFrom = 256 * 1024;
 
 struct EvpMdCtxDeleter
 {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+    decltype(&::EVP_MD_CTX_free) free = nullptr;
+    void operator()(EVP_MD_CTX *context) const { free(context); }
 };
 using DigestContext = std::unique_ptr<EVP_MD_CTX, EvpMdCtxDeleter>;
 
-DigestContext startDigest(const EVP_MD *type)
+DigestContext startDigest(const LibCrypto &crypto, const EVP_MD *type)
 {
-    DigestContext context(EVP_MD_CTX_new());
-    if (context && EVP_DigestInit_ex(context.get(), type, nullptr) != 1)
+    DigestContext context(crypto.EVP_MD_CTX_new(), EvpMdCtxDeleter{crypto.EVP_MD_CTX_free});
+    if (context && crypto.EVP_DigestInit_ex(context.get(), type, nullptr) != 1)
         context.reset();
     return context;
 }
 
-QByteArray finishDigest(EVP_MD_CTX *context)
+QByteArray finishDigest(const LibCrypto &crypto, EVP_MD_CTX *context)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context, digest, &length) != 1)
+    if (crypto.EVP_DigestFinal_ex(context, digest, &length) != 1)
         return {};
     return QByteArray(reinterpret_cast<const char *>(digest), length).toHex();
 }
@@ -44,7 +45,7 @@ QByteArray finishDigest(EVP_MD_CTX *context)
 // Feeds every chunk of bytes to the CRC (when crc is given) and to each
 // context in turn, so each chunk is read from memory once. Returns false when
 // a digest refused a chunk.
-bool digestChunks(QByteArrayView bytes, uLong *crc, const std::vector<EVP_MD_CTX *> &contexts)
+bool digestChunks(const LibCrypto *crypto, QByteArrayView bytes, uLong *crc, const std::vector<EVP_MD_CTX *> &contexts)
 {
     bool ok = true;
     for (qsizetype at = 0; at < bytes.size(); at += ChunkSize) {
@@ -53,19 +54,20 @@ bool digestChunks(QByteArrayView bytes, uLong *crc, const std::vector<EVP_MD_CTX
         if (crc)
             *crc = ::crc32(*crc, reinterpret_cast<const Bytef *>(chunk), uInt(length));
         for (EVP_MD_CTX *context : contexts)
-            ok &= EVP_DigestUpdate(context, chunk, size_t(length)) == 1;
+            ok &= crypto->EVP_DigestUpdate(context, chunk, size_t(length)) == 1;
     }
     return ok;
 }
 
-RomDigests computeDigests(QByteArrayView bytes, int kinds)
+// crypto is null when only the CRC is asked for.
+RomDigests computeDigests(QByteArrayView bytes, int kinds, const LibCrypto *crypto)
 {
-    const auto start = [kinds](int kind, const EVP_MD *type) {
-        return kinds & kind ? startDigest(type) : DigestContext();
+    const auto start = [kinds, crypto](int kind, decltype(&::EVP_md5) type) {
+        return kinds & kind ? startDigest(*crypto, type()) : DigestContext();
     };
-    DigestContext md5 = start(RomDigests::Md5, EVP_md5());
-    DigestContext sha1 = start(RomDigests::Sha1, EVP_sha1());
-    DigestContext sha256 = start(RomDigests::Sha256, EVP_sha256());
+    DigestContext md5 = start(RomDigests::Md5, crypto ? crypto->EVP_md5 : nullptr);
+    DigestContext sha1 = start(RomDigests::Sha1, crypto ? crypto->EVP_sha1 : nullptr);
+    DigestContext sha256 = start(RomDigests::Sha256, crypto ? crypto->EVP_sha256 : nullptr);
     if (bool(kinds & RomDigests::Md5) != bool(md5) || bool(kinds & RomDigests::Sha1) != bool(sha1)
         || bool(kinds & RomDigests::Sha256) != bool(sha256))
         return {};
@@ -90,8 +92,8 @@ RomDigests computeDigests(QByteArrayView bytes, int kinds)
     if (bytes.size() >= ThreadedFrom && mine && (crcIfAsked || !others.empty())) {
         bool othersOk = false;
         try {
-            std::thread thread([&] { othersOk = digestChunks(bytes, crcIfAsked, others); });
-            ok = digestChunks(bytes, nullptr, {mine});
+            std::thread thread([&] { othersOk = digestChunks(crypto, bytes, crcIfAsked, others); });
+            ok = digestChunks(crypto, bytes, nullptr, {mine});
             thread.join();
             ok = ok && othersOk;
             threaded = true;
@@ -100,7 +102,7 @@ RomDigests computeDigests(QByteArrayView bytes, int kinds)
         }
     }
     if (!threaded)
-        ok = digestChunks(bytes, crcIfAsked, all);
+        ok = digestChunks(crypto, bytes, crcIfAsked, all);
     if (!ok)
         return {};
 
@@ -111,7 +113,7 @@ RomDigests computeDigests(QByteArrayView bytes, int kinds)
                                    std::pair{sha256.get(), &digests.sha256}}) {
         if (!context)
             continue;
-        *digest = finishDigest(context);
+        *digest = finishDigest(*crypto, context);
         if (digest->isEmpty())
             return {};
     }
@@ -122,12 +124,27 @@ RomDigests computeDigests(QByteArrayView bytes, int kinds)
 
 RomDigests RomDigests::compute(QByteArrayView bytes, int kinds)
 {
-    RomDigests digests = computeDigests(bytes, kinds);
+    // CRC32 alone needs no libcrypto: it is not loaded for it.
+    if (!(kinds & (Md5 | Sha1 | Sha256)))
+        return computeDigests(bytes, kinds, nullptr);
+    return compute(bytes, kinds, LibCrypto::instance());
+}
+
+RomDigests RomDigests::compute(QByteArrayView bytes, int kinds, const LibCrypto &crypto)
+{
+    if (!crypto.problem().isEmpty())
+        return {};
+    RomDigests digests = computeDigests(bytes, kinds, &crypto);
     // OpenSSL keeps some state per thread (its error queue) and is to free
     // it when the thread ends, but for the worker threads that hash images it
     // now and then did not (LeakSanitizer found the queue of an ended worker
     // lost). It is let go here instead, and made again, cheaply, by the next
     // digest on the thread.
-    OPENSSL_thread_stop();
+    crypto.OPENSSL_thread_stop();
     return digests;
+}
+
+QString RomDigests::unavailable(int kinds)
+{
+    return kinds & (Md5 | Sha1 | Sha256) ? LibCrypto::instance().problem() : QString();
 }

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+
+class LibCrypto;
 
 struct RomDigests
 {
@@ -18,7 +21,14 @@ struct RomDigests
     // The digests of bytes named by kinds, in one pass over them in
     // cache-sized chunks. From 256 KiB on, MD5 (or, without it, SHA-1) runs
     // on the calling thread while the others run on a second one.
+    // MD5 and the SHA digests come from libcrypto, bound at the first that
+    // is asked for; CRC32 alone needs no more than zlib.
     static RomDigests compute(QByteArrayView bytes, int kinds = AllKinds);
+    // The same through the binding given (tests give one that cannot be loaded).
+    static RomDigests compute(QByteArrayView bytes, int kinds, const LibCrypto &crypto);
+    // Empty when compute() can give the digests named by kinds; else one line
+    // why not: "MD5 and SHA digests cannot be computed: libcrypto.so.3: ...".
+    static QString unavailable(int kinds = AllKinds);
 
     bool operator==(const RomDigests &) const = default;
 };

@@ -2,8 +2,7 @@
 
 #include "RomImage.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "LibArchive.h"
 
 #ifdef Q_OS_UNIX
 #include <locale.h>
@@ -78,30 +77,41 @@ bool ArchiveReader::isNestedArchive(QByteArrayView memberName)
 
 ArchiveReader::ArchiveReader() : m_limit(RomImage::ReadCapacity) {}
 
+ArchiveReader::ArchiveReader(const LibArchive &library) : m_library(&library), m_limit(RomImage::ReadCapacity) {}
+
 ArchiveReader::~ArchiveReader()
 {
     if (m_archive)
-        archive_read_free(m_archive);
+        m_library->archive_read_free(m_archive);
 }
 
 bool ArchiveReader::start(Kind kind, QString *problem)
 {
     if (m_archive)
-        archive_read_free(m_archive);
+        m_library->archive_read_free(m_archive);
+    m_archive = nullptr;
     m_kind = kind;
     m_ended = false;
     m_given = 0;
-    m_archive = archive_read_new();
+    // libarchive is bound at the first archive opened.
+    if (!m_library)
+        m_library = &LibArchive::instance();
+    if (!m_library->problem().isEmpty()) {
+        *problem = m_library->problem();
+        m_ended = true;
+        return false;
+    }
+    m_archive = m_library->archive_read_new();
     if (!m_archive) {
         *problem = QStringLiteral("no memory to open the archive");
         return false;
     }
     if (kind == Kind::Gzip) {
-        archive_read_support_filter_gzip(m_archive);
-        archive_read_support_format_raw(m_archive);
+        m_library->archive_read_support_filter_gzip(m_archive);
+        m_library->archive_read_support_format_raw(m_archive);
     } else {
-        archive_read_support_format_zip(m_archive);
-        archive_read_support_format_7zip(m_archive);
+        m_library->archive_read_support_format_zip(m_archive);
+        m_library->archive_read_support_format_7zip(m_archive);
     }
     return true;
 }
@@ -114,7 +124,7 @@ bool ArchiveReader::finishOpen(int result, QString *problem)
         return false;
     }
     // The raw format takes any bytes: only a gzip stream is a .gz archive.
-    if (m_kind == Kind::Gzip && archive_filter_code(m_archive, 0) != ARCHIVE_FILTER_GZIP) {
+    if (m_kind == Kind::Gzip && m_library->archive_filter_code(m_archive, 0) != ARCHIVE_FILTER_GZIP) {
         *problem = QStringLiteral("not a gzip file");
         m_ended = true;
         return false;
@@ -130,7 +140,7 @@ bool ArchiveReader::openFile(const QByteArray &path, Kind kind, QString *problem
     m_gzipName = path.mid(slash + 1);
     m_gzipName.chop(3); // ".gz"
     const Utf8Names names;
-    return finishOpen(archive_read_open_filename(m_archive, path.constData(), BlockSize), problem);
+    return finishOpen(m_library->archive_read_open_filename(m_archive, path.constData(), BlockSize), problem);
 }
 
 bool ArchiveReader::openMemory(QByteArrayView data, Kind kind, const QByteArray &gzipName, QString *problem)
@@ -139,12 +149,12 @@ bool ArchiveReader::openMemory(QByteArrayView data, Kind kind, const QByteArray 
         return false;
     m_gzipName = gzipName;
     const Utf8Names names;
-    return finishOpen(archive_read_open_memory(m_archive, data.data(), size_t(data.size())), problem);
+    return finishOpen(m_library->archive_read_open_memory(m_archive, data.data(), size_t(data.size())), problem);
 }
 
 QString ArchiveReader::errorText() const
 {
-    const char *text = archive_error_string(m_archive);
+    const char *text = m_library->archive_error_string(m_archive);
     QString line = text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error");
     line.replace(u'\n', u' ');
     return line;
@@ -155,7 +165,7 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
     const Utf8Names names;
     while (m_archive && !m_ended) {
         archive_entry *entry = nullptr;
-        const int result = archive_read_next_header(m_archive, &entry);
+        const int result = m_library->archive_read_next_header(m_archive, &entry);
         if (result == ARCHIVE_EOF) {
             m_ended = true;
             return std::nullopt;
@@ -165,28 +175,28 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
             m_ended = true;
             ++m_given;
             // A 7-Zip archive may encrypt its list of members as well.
-            if (archive_read_has_encrypted_entries(m_archive) > 0)
+            if (m_library->archive_read_has_encrypted_entries(m_archive) > 0)
                 return Member{{}, {}, QStringLiteral("the archive is encrypted, its list of members too; encrypted "
                                                      "archives are not read"),
                               QStringLiteral("ArchiveEncrypted")};
             return Member{{}, {}, QStringLiteral("damaged or truncated archive: ") + errorText(),
                           QStringLiteral("ArchiveDamaged")};
         }
-        if (archive_entry_filetype(entry) != AE_IFREG)
+        if (m_library->archive_entry_filetype(entry) != AE_IFREG)
             continue;
 
         Member member;
         if (m_kind == Kind::Gzip) {
             member.name = m_gzipName;
         } else {
-            const char *name = archive_entry_pathname(entry);
+            const char *name = m_library->archive_entry_pathname(entry);
             if (!name)
-                name = archive_entry_pathname_utf8(entry);
+                name = m_library->archive_entry_pathname_utf8(entry);
             member.name = name ? QByteArray(name) : QByteArray("member ") + QByteArray::number(m_given + 1);
         }
         ++m_given;
-        const bool claimsTooMuch = archive_entry_size_is_set(entry) && archive_entry_size(entry) > m_limit;
-        const bool sevenZip = archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP;
+        const bool claimsTooMuch = m_library->archive_entry_size_is_set(entry) && m_library->archive_entry_size(entry) > m_limit;
+        const bool sevenZip = m_library->archive_format(m_archive) == ARCHIVE_FORMAT_7ZIP;
         // 7-Zip packs members into solid blocks: passing over a member inflates
         // it all the same, so one too large is refused below, wanted or not.
         if (m_wanted && !m_wanted(member.name) && !(claimsTooMuch && sevenZip)) {
@@ -196,14 +206,14 @@ std::optional<ArchiveReader::Member> ArchiveReader::next()
         if (isNestedArchive(member.name)) {
             member.problem = QStringLiteral("an archive inside an archive is not opened");
             member.status = QStringLiteral("NestedArchive");
-        } else if (archive_entry_is_encrypted(entry)) {
+        } else if (m_library->archive_entry_is_encrypted(entry)) {
             member.problem = QStringLiteral("the member is encrypted; encrypted archives are not read");
             member.status = QStringLiteral("ArchiveEncrypted");
         } else if (claimsTooMuch) {
             member.problem = tooLarge(m_limit);
             member.status = QStringLiteral("MemberTooLarge");
         } else {
-            readData(member, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1);
+            readData(member, m_library->archive_entry_size_is_set(entry) ? m_library->archive_entry_size(entry) : -1);
         }
         // Passing over the rest of a refused member would inflate it all the same.
         if (member.status == QStringLiteral("MemberTooLarge") && sevenZip) {
@@ -236,14 +246,14 @@ void ArchiveReader::readData(Member &member, qint64 claimedSize)
             member.status = QStringLiteral("MemberTooLarge");
             return;
         }
-        const la_ssize_t got = archive_read_data(m_archive, bytes.data() + length, size_t(room));
+        const la_ssize_t got = m_library->archive_read_data(m_archive, bytes.data() + length, size_t(room));
         if (got == 0)
             break;
         if (got < 0) {
             bytes.clear();
             if (got == ARCHIVE_FATAL)
                 m_ended = true;
-            const bool encrypted = archive_read_has_encrypted_entries(m_archive) > 0;
+            const bool encrypted = m_library->archive_read_has_encrypted_entries(m_archive) > 0;
             member.problem = (encrypted ? QStringLiteral("the member is encrypted; encrypted archives are not read: ")
                                         : QStringLiteral("damaged or truncated archive: "))
                              + errorText();

@@ -25,6 +25,7 @@
 #include <optional>
 
 struct archive;
+class LibArchive;
 
 class ArchiveReader
 {
@@ -53,13 +54,17 @@ public:
     // Whether a member of this name is an archive that is not opened.
     static bool isNestedArchive(QByteArrayView memberName);
 
+    // Reads through the system's libarchive, bound at the first archive opened.
     ArchiveReader();
+    // Reads through the binding given, which must outlive the reader.
+    explicit ArchiveReader(const LibArchive &library);
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader &) = delete;
     ArchiveReader &operator=(const ArchiveReader &) = delete;
 
     // Opens the archive file at path (bytes in the file system's encoding).
-    // On failure returns false with *problem set to one line.
+    // On failure returns false with *problem set to one line; where libarchive
+    // cannot be loaded, that line is LibArchive's problem().
     bool openFile(const QByteArray &path, Kind kind, QString *problem);
     // Opens an archive held in memory, which must outlive the reader; a .gz
     // member is called gzipName.
@@ -86,6 +91,7 @@ private:
     void readData(Member &member, qint64 claimedSize);
     QString errorText() const;
 
+    const LibArchive *m_library = nullptr;
     archive *m_archive = nullptr;
     Kind m_kind = Kind::Zip;
     QByteArray m_gzipName;

@@ -4,6 +4,7 @@
 #include "HeaderDocument.h"
 #include "HomebrewCodes.h"
 #include "ManufacturerTable.h"
+#include "RomLibrary.h"
 #include "RomMirror.h"
 #include "RomSizeText.h"
 #include "ShiftJis.h"
@@ -46,8 +47,11 @@ ImageReport ImageReport::of(HeaderDocument &document, const Options &options)
     report.mirrorPart = RomMirror::smallestPart(bytes);
     report.mirrorCopies = report.mirrorPart > 0 ? image.length / report.mirrorPart : 0;
 
-    if (options.digests)
+    if (options.digests) {
+        if (const QString problem = RomDigests::unavailable(); !problem.isEmpty())
+            throw RomLibraryError(problem.toStdString());
         report.digests = RomDigests::compute(bytes);
+    }
     if (options.dats && !options.dats->isEmpty()) {
         report.datSearched = true;
         report.datMatch = options.dats->match(bytes, report.digests ? &*report.digests : nullptr);

@@ -31,7 +31,8 @@ public:
     };
 
     // The report of the document's loaded image. Throws RomLibraryError when
-    // the library cannot be used (the checksums come from it).
+    // the library cannot be used (the checksums come from it), or when the
+    // digests are asked for and libcrypto cannot be loaded (its one line).
     static ImageReport of(HeaderDocument &document, const Options &options);
 
     int32_t size = 0;

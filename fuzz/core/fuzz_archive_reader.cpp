@@ -1,11 +1,14 @@
 // Any bytes as an archive (a gzip stream when they start as one, else ZIP or
 // 7-Zip): the reader never crashes or hangs, holds no member larger than the
-// largest image, and every problem is one line.
+// largest image, and every problem is one line. libarchive is bound at run
+// time: a run that cannot load it stops at once, rather than fuzz nothing.
 #include "ArchiveReader.h"
+#include "LibArchive.h"
 #include "RomImage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -17,6 +20,15 @@ void expectOneLine(const QString &problem)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (const QString &problem = LibArchive::instance().problem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {

@@ -1,5 +1,6 @@
 #include "ArchiveReader.h"
 #include "ArchiveTestSupport.h"
+#include "LibArchive.h"
 #include "RomImage.h"
 
 #include <QFile>
@@ -264,4 +265,23 @@ TEST(ArchiveReader, ArchivesAreKnownByTheirFileNames)
     EXPECT_FALSE(ArchiveReader::kindOf("game.vb"));
     EXPECT_FALSE(ArchiveReader::kindOf("zip"));
     EXPECT_TRUE(ArchiveReader::isNestedArchive("inner.tar"));
+}
+
+// Where libarchive cannot be loaded, no archive opens: the one line says why,
+// and no member follows.
+TEST(ArchiveReader, WithoutLibarchiveEveryOpenFailsWithItsLine)
+{
+    const LibArchive missing("libarchive-missing.so.13");
+    ASSERT_TRUE(missing.problem().startsWith(QStringLiteral("archives cannot be read: libarchive-missing.so.13")))
+        << missing.problem().toStdString();
+    const QByteArray archive = makeArchive(TestArchive::Zip, {{"a.vb", makeTestImage(1024, "A")}});
+    ArchiveReader reader(missing);
+    QString problem;
+    EXPECT_FALSE(reader.openMemory(archive, ArchiveReader::Kind::Zip, {}, &problem));
+    EXPECT_EQ(problem, missing.problem());
+    EXPECT_FALSE(reader.next());
+    problem.clear();
+    EXPECT_FALSE(reader.openFile("/nonexistent/a.zip", ArchiveReader::Kind::Zip, &problem));
+    EXPECT_EQ(problem, missing.problem());
+    EXPECT_FALSE(reader.next());
 }

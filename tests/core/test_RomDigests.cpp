@@ -1,5 +1,7 @@
 #include "RomDigests.h"
 
+#include "LibCrypto.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,4 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RomDigests, CrcKeepsLeadingZeros)
 {
     EXPECT_EQ(RomDigests::compute("62").crc32, QByteArray("0012d20a"));
+}
+
+// Where libcrypto cannot be loaded, MD5 and the SHA digests are not computed
+// (all come back empty, as documented) and unavailable() has the line; CRC32
+// alone needs no libcrypto.
+TEST(RomDigests, WithoutLibcryptoOnlyTheCrcIsComputed)
+{
+    const LibCrypto missing("libcrypto-missing.so.3");
+    EXPECT_TRUE(missing.problem().startsWith(QStringLiteral("MD5 and SHA digests cannot be computed: libcrypto-missing.so.3")))
+        << missing.problem().toStdString();
+    EXPECT_FALSE(missing.problem().contains(u'\n'));
+    EXPECT_EQ(RomDigests::compute("abc", RomDigests::AllKinds, missing), RomDigests());
+    EXPECT_EQ(RomDigests::compute("abc", RomDigests::Sha1, missing), RomDigests());
+    EXPECT_EQ(RomDigests::compute("abc", RomDigests::Crc32).crc32, QByteArray("352441c2"));
+    EXPECT_TRUE(RomDigests::unavailable(RomDigests::Crc32).isEmpty());
+    EXPECT_TRUE(RomDigests::unavailable().isEmpty()) << RomDigests::unavailable().toStdString();
 }
