@@ -9,7 +9,7 @@
 
 ImageReader::ImageReader(const QByteArrayList &paths, MakeWork makeWork, const Options &options)
     : m_options(options)
-    , m_source(paths)
+    , m_source(paths, options.folders)
 {
     if (m_options.threads <= 0)
         m_options.threads = std::max(1, QThread::idealThreadCount());

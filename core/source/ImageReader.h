@@ -75,6 +75,8 @@ public:
         int imagesAhead = 0;
         // Bytes of images those hold at most.
         qint64 bytesAhead = qint64(64) << 20;
+        // Whether each path is a folder to walk, whatever it is (ImageSource).
+        bool folders = false;
         // Called on each worker's thread as it starts (a nicer priority).
         std::function<void()> workerStarted;
         // Called on a worker's thread before each file it reads, once it has

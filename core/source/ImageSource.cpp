@@ -53,8 +53,9 @@ bool isRegularFile(const QByteArray &path)
 
 } // namespace
 
-ImageSource::ImageSource(const QByteArrayList &paths)
+ImageSource::ImageSource(const QByteArrayList &paths, bool folders)
     : m_paths(paths)
+    , m_folders(folders)
 {
 }
 
@@ -122,7 +123,7 @@ std::optional<ImageSource::Step> ImageSource::takeStep()
         if (path == "-")
             return Step{readStandardInput(), {}};
         struct stat info;
-        if (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (m_folders || (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))) {
             m_walk = std::make_unique<FolderWalk>(path);
             continue;
         }

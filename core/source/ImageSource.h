@@ -70,7 +70,9 @@ public:
         bool inArchive() const { return !archive.isEmpty(); }
     };
 
-    explicit ImageSource(const QByteArrayList &paths);
+    // With folders, each path is walked as a folder whatever it is: one that
+    // cannot be listed (or is no folder) gives its problem.
+    explicit ImageSource(const QByteArrayList &paths, bool folders = false);
     ~ImageSource();
     ImageSource(const ImageSource &) = delete;
     ImageSource &operator=(const ImageSource &) = delete;
@@ -153,6 +155,7 @@ private:
     std::optional<Step> takeStep();
 
     QByteArrayList m_paths;
+    bool m_folders = false;
     qsizetype m_next = 0;
     qsizetype m_steps = 0;
     std::unique_ptr<FolderWalk> m_walk;
