@@ -5,7 +5,7 @@
 
 #include "FileCount.h"
 #include "ImageSource.h"
-#include "ParallelImageSource.h"
+#include "ImageReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,27 +94,31 @@ protected:
                                const std::function<bool(const ImageSource::Item &item)> &handle,
                                const std::function<void(const ImageSource::Item &item)> &unread = {});
     // The same, with the reading and work (which runs on several threads at
-    // once, see ParallelImageSource) done ahead; handle gets each item in order
-    // with its work's result, on this thread.
+    // once, see ImageReader) done ahead; work runs for each image read (never
+    // for a problem) and may move its bytes out; handle gets each item in
+    // order with its work's result, on this thread.
     template <typename Result>
     static int forEachReadResult(const QStringList &files, CommandContext &context,
-                                 typename ParallelImageSource<Result>::Work work,
+                                 std::function<Result(ImageSource::Item &item)> work,
                                  const std::function<bool(const ImageSource::Item &item, const Result &result)> &handle)
     {
         const QByteArrayList paths = nativePaths(files);
-        ParallelImageSource<Result> source(paths, std::move(work));
+        ImageReader reader(paths, ImageReader::Work([work = std::move(work)](ImageReader::Entry &entry) {
+            entry.result = entry.item.ok() ? work(entry.item) : Result{};
+        }), {});
         FileCount count(paths);
         int status = ExitOk;
         qsizetype reached = 0;
-        while (std::optional<typename ParallelImageSource<Result>::Entry> entry = source.next()) {
+        while (std::optional<ImageReader::Entry> entry = reader.next()) {
             if (!reportNoImage(files, &reached, entry->pathIndex, context))
                 status = ExitFileFailed;
-            if (!takeReadItem(entry->item, entry->fileNumber, count, context, {}) || !handle(entry->item, entry->result))
+            if (!takeReadItem(entry->item, entry->fileNumber, count, context, {})
+                || !handle(entry->item, *std::any_cast<Result>(&entry->result)))
                 status = ExitFileFailed;
         }
         if (!reportNoImage(files, &reached, files.size(), context))
             status = ExitFileFailed;
-        reportSkipped(source.skipped(), context);
+        reportSkipped(reader.skipped(), context);
         return status;
     }
     // The paths from *reached up to pathIndex gave no item: each is a folder

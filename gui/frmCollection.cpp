@@ -4,11 +4,9 @@
 #include "ColumnFit.h"
 #include "ComboBoxAccessible.h"
 #include "CollectionModel.h"
-#include "CollectionScan.h"
+#include "CollectionSession.h"
 #include "CollectionTableProxy.h"
-#include "CollectionWatch.h"
 #include "DatSet.h"
-#include "ImageSource.h"
 #include "KatakanaFont.h"
 #include "WindowAccessible.h"
 #include "WindowDialogs.h"
@@ -25,13 +23,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
-#include <QThreadPool>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,37 +128,22 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
     // A window of its own to screen readers, not a part of the main window's.
     WindowAccessible::describe(this);
 
-    m_model = new CollectionModel(this);
+    m_session = new CollectionSession(this);
+    if (!m_environment.libraryPath.isEmpty())
+        m_session->setLibraryPath(m_environment.libraryPath);
+    m_session->setReaderCount(m_environment.readerCount);
+    m_session->setDefaultDat(m_environment.defaultDat);
+    m_model = &m_session->model();
     m_proxy = new CollectionTableProxy(this);
     m_proxy->setSourceModel(m_model);
-    m_scan = new CollectionScan(this);
-    m_watch = new CollectionWatch(this);
-    if (!m_environment.libraryPath.isEmpty())
-        m_scan->setLibraryPath(m_environment.libraryPath);
-    if (m_environment.readerCount > 0)
-        m_scan->setReaderCount(m_environment.readerCount);
 
     CreateLayout();
 
-    connect(m_scan, &CollectionScan::rowsRead, m_model, &CollectionModel::addRows);
-    connect(m_scan, &CollectionScan::fileReread, m_model, &CollectionModel::replaceFile);
-    connect(m_scan, &CollectionScan::progress, this, &frmCollection::showProgress);
-    connect(m_scan, &CollectionScan::finished, this, &frmCollection::readFinished);
-    connect(&m_datsRead, &QFutureWatcher<CollectionScan::Dats>::finished, this, &frmCollection::datsRead);
-    // Files changed outside are read again; those gone lose their rows.
-    const auto reread = [this](const QByteArrayList &paths) { m_scan->reread(paths); };
-    connect(m_watch, &CollectionWatch::filesAdded, this, reread);
-    connect(m_watch, &CollectionWatch::filesChanged, this, reread);
-    connect(m_watch, &CollectionWatch::filesRemoved, this, [this](const QByteArrayList &paths) {
-        m_scan->forget(paths);
-        for (const QByteArray &path : paths)
-            m_model->removeFile(path);
-    });
-    connect(m_watch, &CollectionWatch::folderRemoved, this, [this](const QString &message) {
-        // Said in the window, never in a box: the rows stay as they were read.
-        m_notice = message;
-        showCounts();
-    });
+    connect(m_session, &CollectionSession::progress, this, &frmCollection::showProgress);
+    connect(m_session, &CollectionSession::finished, this, &frmCollection::readFinished);
+    connect(m_session, &CollectionSession::datsRead, this, &frmCollection::datsRead);
+    // Said in the window, never in a box.
+    connect(m_session, &CollectionSession::noticeChanged, this, &frmCollection::showCounts);
     // The counts are told once the rows have settled: the proxy reports removals
     // while its model still holds the rows, and a batch brings many changes.
     m_countsTimer.setSingleShot(true);
@@ -180,9 +161,9 @@ frmCollection::frmCollection(const Environment &environment, QWidget *parent)
 
 frmCollection::~frmCollection()
 {
-    // The readers end before the model they fill goes.
-    delete m_scan;
-    m_scan = nullptr;
+    // The readers end before the table that shows their rows goes.
+    delete m_session;
+    m_session = nullptr;
 }
 
 void frmCollection::CreateLayout()
@@ -391,7 +372,7 @@ int frmCollection::startWidth() const
 
 bool frmCollection::isReading() const
 {
-    return m_readingDats || m_scan->isRunning();
+    return m_session->isReading();
 }
 
 // ---- The folder and its read ------------------------------------------------
@@ -409,85 +390,30 @@ void frmCollection::readFolder()
 {
     if (m_folder.isEmpty())
         return;
-    // MAME's list stands in when nothing is chosen.
-    QStringList paths = chosenDats();
-    m_defaultDatInUse.clear();
-    if (paths.isEmpty() && m_environment.defaultDat) {
-        m_defaultDatInUse = m_environment.defaultDat();
-        if (!m_defaultDatInUse.isEmpty())
-            paths << m_defaultDatInUse;
-    }
+    m_session->read(m_folder, chosenDats());
     // Shown at once as chosen; those that cannot be read drop out once read.
-    m_datsInUse = paths;
     lblDat->setText(datText());
-    m_datsAsked = paths;
     showChosenDats();
-
-    // The read under way stops: its rows would be matched against the DATs
-    // left. The table empties until the DATs are read.
-    m_scan->setDatSet(nullptr);
-    if (m_scan->isRunning())
-        m_scan->cancel();
-    m_model->setDatSet(nullptr);
-    m_cancelled = false;
-    m_notice.clear();
-    // The watch lists the folder on this thread, which for thousands of files
-    // takes tens of milliseconds: in a turn of the event loop of its own, not
-    // in the one that opens the window.
-    QTimer::singleShot(0, this, [this, folder = ImageSource::localPath(m_folder)] {
-        if (ImageSource::localPath(m_folder) == folder)
-            m_watch->watch(folder);
-    });
     prgRead->setRange(0, 0);
     prgRead->setVisible(true);
     cmdCancel->setVisible(true);
     cmdCancel->setEnabled(true);
-
-    // A DAT of thousands of games takes a while to read: on a worker thread,
-    // so the window stays responsive; the folder is read once it is done.
-    // Nothing chosen and no list installed: no DAT (loadDats would look for
-    // MAME's list itself).
-    m_readingDats = true;
-    auto promise = std::make_shared<QPromise<CollectionScan::Dats>>();
-    promise->start();
-    m_datsRead.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, paths] {
-        promise->addResult(paths.isEmpty() ? CollectionScan::Dats() : CollectionScan::loadDats(paths));
-        promise->finish();
-    });
     showCounts();
 }
 
-void frmCollection::datsRead()
+void frmCollection::datsRead(const QStringList &failed, const QStringList &problems)
 {
-    // Only the last DATs asked for, once: an earlier reading, or one cancelled, is dropped.
-    if (!m_readingDats || !m_datsRead.isFinished() || m_datsRead.future().resultCount() == 0)
-        return;
-    m_readingDats = false;
-    const CollectionScan::Dats dats = m_datsRead.result();
-    m_datsInUse.clear();
-    if (dats.set) {
-        for (qsizetype i = 0; i < dats.set->size(); ++i)
-            m_datsInUse << dats.set->path(i);
-    }
     lblDat->setText(datText());
-
-    m_model->setDatSet(dats.set);
-    m_scan->setDatSet(dats.set);
-    m_scan->start(ImageSource::localPath(m_folder));
     showCounts();
 
     // The DATs that could not be read, all in one box; the others are used.
     // The chosen ones are chosen no more, so the box does not come back at
     // every read; MAME's list, which is not chosen, is told once.
-    if (dats.problems.isEmpty())
+    if (problems.isEmpty())
         return;
-    QStringList failed = m_datsAsked;
-    for (const QString &path : std::as_const(m_datsInUse))
-        failed.removeAll(path);
     QStringList chosen = chosenDats();
     const qsizetype before = chosen.size();
-    for (const QString &path : std::as_const(failed))
+    for (const QString &path : failed)
         chosen.removeAll(path);
     const bool dropped = chosen.size() != before;
     if (dropped) {
@@ -496,10 +422,10 @@ void frmCollection::datsRead()
     } else if (m_defaultDatProblemTold) {
         return;
     }
-    if (!m_defaultDatInUse.isEmpty())
+    if (!m_session->defaultDatInUse().isEmpty())
         m_defaultDatProblemTold = true;
     m_dialogs.message(isVisible() ? this : nullptr,
-                      QStringLiteral("These DAT files could not be read:\r") + dats.problems.join(u'\r')
+                      QStringLiteral("These DAT files could not be read:\r") + problems.join(u'\r')
                           + (dropped ? QStringLiteral("\rThey are no longer chosen.") : QString()),
                       QStringLiteral("DAT error"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -507,12 +433,13 @@ void frmCollection::datsRead()
 QString frmCollection::datText() const
 {
     QStringList names;
-    for (const QString &path : m_datsInUse)
+    for (const QString &path : m_session->datsInUse())
         names << QFileInfo(path).fileName();
     if (names.isEmpty())
         return QStringLiteral("DAT: none");
-    if (!m_defaultDatInUse.isEmpty())
-        return QStringLiteral("DAT: MAME's list (") + QDir::toNativeSeparators(m_defaultDatInUse) + QStringLiteral(")");
+    if (!m_session->defaultDatInUse().isEmpty())
+        return QStringLiteral("DAT: MAME's list (") + QDir::toNativeSeparators(m_session->defaultDatInUse())
+               + QStringLiteral(")");
     return QStringLiteral("DAT: ") + names.join(QStringLiteral(", "));
 }
 
@@ -528,12 +455,8 @@ void frmCollection::showProgress(qint64 done, qint64 total)
     showCounts();
 }
 
-void frmCollection::readFinished(bool cancelled)
+void frmCollection::readFinished()
 {
-    // A read stopped for new DATs: the next one starts once they are read.
-    if (m_readingDats)
-        return;
-    m_cancelled = cancelled;
     prgRead->setVisible(false);
     cmdCancel->setVisible(false);
     showCounts();
@@ -542,13 +465,7 @@ void frmCollection::readFinished(bool cancelled)
 void frmCollection::cmdCancel_Click()
 {
     cmdCancel->setEnabled(false);
-    // While the DATs are read, the folder's read never starts.
-    if (m_readingDats) {
-        m_readingDats = false;
-        readFinished(true);
-        return;
-    }
-    m_scan->cancel();
+    m_session->cancel();
 }
 
 void frmCollection::cmdReload_Click()
@@ -575,31 +492,16 @@ void frmCollection::showCounts()
     QString text = parts.join(QStringLiteral(", "));
     if (isReading())
         text = QStringLiteral("Reading... ") + text;
-    else if (m_cancelled)
+    else if (m_session->wasCancelled())
         text = QStringLiteral("Reading cancelled: ") + text;
-    if (!m_notice.isEmpty())
-        text += QStringLiteral(" - ") + m_notice;
+    if (!m_session->notice().isEmpty())
+        text += QStringLiteral(" - ") + m_session->notice();
     lblStatus->setText(text);
 }
 
 void frmCollection::fileSaved(const QString &path)
 {
-    if (m_folder.isEmpty())
-        return;
-    QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!file.startsWith(m_folder + QLatin1Char('/'))) {
-        // The same file through another spelling of the folder (a link on the
-        // way): its row is named as the folder was opened.
-        const QString folder = QFileInfo(m_folder).canonicalFilePath();
-        const QString canonical = QFileInfo(file).canonicalFilePath();
-        if (folder.isEmpty() || !canonical.startsWith(folder + QLatin1Char('/')))
-            return;
-        file = m_folder + canonical.mid(folder.size());
-    }
-    // A hidden file, or one in a hidden folder, is not part of the collection.
-    if (file.mid(m_folder.size()).contains(QLatin1String("/.")))
-        return;
-    m_scan->reread({ImageSource::localPath(file)});
+    m_session->fileSaved(path);
 }
 
 // ---- Opening a row ----------------------------------------------------------

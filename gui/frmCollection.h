@@ -2,7 +2,7 @@
 // image (loose or inside an archive), per file that could not be read and per
 // DAT entry no image matches.
 //
-// The folder is read in the background (CollectionScan) while the window
+// The folder is read in the background (CollectionSession) while the window
 // stays usable: rows appear as they are read, a progress bar with a Cancel
 // button shows the read. The table sorts by any column, a filter box keeps
 // the rows with its text in any column, and a toggle hides the missing rows.
@@ -17,10 +17,7 @@
 #ifndef FRMCOLLECTION_H
 #define FRMCOLLECTION_H
 
-#include "CollectionScan.h"
-
 #include <QByteArray>
-#include <QFutureWatcher>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -30,9 +27,8 @@
 #include <memory>
 
 class CollectionModel;
+class CollectionSession;
 class CollectionTableProxy;
-class CollectionWatch;
-class DatSet;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -137,13 +133,14 @@ private:
     void rowActivated(const QModelIndex &index);
     // Reads the DATs chosen (or MAME's list) and reads the folder against them.
     void readFolder();
-    // The DATs readFolder() asked for are read: the folder's read starts.
-    void datsRead();
+    // The DATs readFolder() asked for are read and the folder's read has
+    // started: the DATs that failed are told, and chosen no more.
+    void datsRead(const QStringList &failed, const QStringList &problems);
     void setChosenDats(const QStringList &paths);
     // The DAT buttons as the DATs chosen are: Remove DAT's menu, and both
     // buttons enabled while any is chosen.
     void showChosenDats();
-    void readFinished(bool cancelled);
+    void readFinished();
     void showProgress(qint64 done, qint64 total);
     void showCounts();
     void saveColumns();
@@ -163,28 +160,16 @@ private:
     Environment m_environment;
     QSettings &m_store;
     WindowDialogs &m_dialogs;
+    // The folder, its read, its watch and its DATs; the rows are its model's.
+    CollectionSession *m_session = nullptr;
     CollectionModel *m_model = nullptr;
     CollectionTableProxy *m_proxy = nullptr;
-    CollectionScan *m_scan = nullptr;
-    CollectionWatch *m_watch = nullptr;
     QString m_folder;
-    // The DATs in use, as shown; MAME's list's path when it stands in for a choice.
-    QStringList m_datsInUse;
-    // The DATs readFolder() asked for, to tell those that could not be read.
-    QStringList m_datsAsked;
     // Whether MAME's list was said to be unreadable: it is not said again.
     bool m_defaultDatProblemTold = false;
-    QString m_defaultDatInUse;
-    // Whether the last read was cancelled.
-    bool m_cancelled = false;
-    // The DATs being read before the folder is (m_readingDats while they are).
-    QFutureWatcher<CollectionScan::Dats> m_datsRead;
-    bool m_readingDats = false;
     QTimer m_countsTimer;
     // The folder the last export was written to; empty before the first.
     QString m_exportFolder;
-    // What the watch said of the folder itself (it is gone), shown after the counts.
-    QString m_notice;
 };
 
 #endif

@@ -1,32 +1,19 @@
 #include "CollectionScan.h"
 
-#include "ArchiveReader.h"
 #include "DatSet.h"
 #include "DefaultDat.h"
 #include "FileNameText.h"
-#include "FolderWalk.h"
 #include "HeaderDocument.h"
-#include "ImageSource.h"
-#include "NonImageFiles.h"
+#include "ImageReader.h"
+#include "PathKind.h"
 #include "RomLibrary.h"
 
 #include <QDir>
-#include <QFile>
 #include <QThread>
 
-#include <atomic>
-#include <condition_variable>
-#include <map>
-#include <mutex>
+#include <cerrno>
 #include <optional>
-#include <thread>
-#include <vector>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#else
-#include <QFileInfo>
-#endif
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -54,31 +41,6 @@ void yieldToTheWindow()
 #endif
 }
 
-// What lies at path, its links not followed.
-enum class PathKind { Missing, Folder, LinkToFolder, Other };
-
-PathKind pathKind(const QByteArray &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Other;
-    if (S_ISDIR(info.st_mode))
-        return PathKind::Folder;
-    struct stat target;
-    if (S_ISLNK(info.st_mode) && ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode))
-        return PathKind::LinkToFolder;
-    return PathKind::Other;
-#else
-    const QFileInfo info(QFile::decodeName(path));
-    if (!info.exists() && !info.isSymLink())
-        return PathKind::Missing;
-    if (info.isDir())
-        return info.isSymLink() ? PathKind::LinkToFolder : PathKind::Folder;
-    return PathKind::Other;
-#endif
-}
-
 QString relativeName(const QByteArray &root, const QByteArray &path)
 {
     if (!root.isEmpty()) {
@@ -89,148 +51,45 @@ QString relativeName(const QByteArray &root, const QByteArray &path)
     return FileNameText::shown(path);
 }
 
-} // namespace
-
-// One read: a folder, or the paths of a reread. A walker thread turns the
-// inputs into files; reader threads read them; deliver() hands the rows on in
-// the order walked. The threads are joined once they have returned (so a
-// thread's own data, freed as it ends, is gone with it), on the scan's
-// thread; a job cancelled waits for its threads to finish their image.
-struct CollectionScan::Job
+// What a reader's worker holds: the library it binds and one image.
+struct RowReader
 {
-    struct Pending
+    explicit RowReader(const QString &libraryPath)
+        : library(libraryPath)
+        , document(library)
     {
-        QByteArray path;
-        // A folder that cannot be listed: its problem.
-        QString problem;
-        // A reread of a path that no longer exists.
-        bool gone = false;
-    };
-
-    bool reread = false;
-    QByteArray root;
-    QByteArrayList inputs;
-    std::shared_ptr<const DatSet> dats;
-    QString libraryPath;
-    std::function<void()> gate;
-    std::atomic<bool> cancelled{false};
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    // Guarded by mutex:
-    std::vector<Pending> pending;
-    std::size_t nextToRead = 0;
-    bool walkDone = false;
-    int running = 0; // threads not yet returned
-    std::map<std::size_t, QList<CollectionRow>> results;
-    std::size_t delivered = 0;
-    // The walker and the readers; only the scan's thread touches the list.
-    std::vector<std::thread> threads;
-
-    // Stops the walker and the readers before their next file.
-    void cancel()
-    {
-        {
-            std::lock_guard lock(mutex);
-            cancelled = true;
-        }
-        wake.notify_all();
     }
-    void walk();
-    void read();
-    QList<CollectionRow> readPath(const Pending &pending, HeaderDocument &document);
+    ~RowReader() { document.release(); }
+
+    RomLibrary library;
+    HeaderDocument document;
 };
 
-void CollectionScan::Job::walk()
+// The row of an item read, or none for a file gone since the walk listed it.
+using RowResult = std::optional<CollectionRow>;
+
+RowResult rowOf(const ImageReader::Entry &entry, const QByteArray &root, HeaderDocument &document, const DatSet *dats)
 {
-    yieldToTheWindow();
-    const auto push = [this](Pending item) {
-        {
-            std::lock_guard lock(mutex);
-            pending.push_back(std::move(item));
-        }
-        wake.notify_one();
-    };
-    for (const QByteArray &input : std::as_const(inputs)) {
-        if (cancelled)
-            break;
-        const PathKind kind = pathKind(input);
-        if (reread && kind == PathKind::Missing) {
-            push({input, {}, true});
-            continue;
-        }
-        // A link to a folder is never followed, as the walk does not follow one.
-        if (reread && kind == PathKind::LinkToFolder)
-            continue;
-        // A file that is plainly not an image has no row, as the walk passes it over.
-        if (reread && kind != PathKind::Folder) {
-            push({input, {}, NonImageFiles::matches(input)});
-            continue;
-        }
-        FolderWalk folder(input);
-        while (!cancelled) {
-            std::optional<FolderWalk::Entry> entry = folder.next();
-            if (!entry)
-                break;
-            push({entry->path, entry->problem, false});
-        }
-    }
-    std::lock_guard lock(mutex);
-    walkDone = true;
-    --running;
-    wake.notify_all();
+    const ImageSource::Item &item = entry.item;
+    if (item.problemStatus == QLatin1String("FolderUnreadable"))
+        return CollectionRow::problemRow(item.fileName, relativeName(root, item.fileName), item.problem,
+                                         item.problemStatus);
+    if (!item.ok() && PathKind::of(entry.filePath) == PathKind::Missing)
+        return std::nullopt;
+    return CollectionRow::read(item, relativeName(root, item.fileName), document, dats);
 }
 
-void CollectionScan::Job::read()
+QList<CollectionRow> rowsOf(const std::vector<ImageReader::Entry> &entries)
 {
-    yieldToTheWindow();
-    // Each reader binds the library and holds one image of its own.
-    RomLibrary library(libraryPath);
-    HeaderDocument document(library);
-    for (;;) {
-        Pending item;
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return cancelled || nextToRead < pending.size() || walkDone; });
-            if (cancelled || nextToRead == pending.size())
-                break;
-            index = nextToRead++;
-            item = pending[index];
-        }
-        if (gate)
-            gate();
-        QList<CollectionRow> rows = readPath(item, document);
-        std::lock_guard lock(mutex);
-        results.emplace(index, std::move(rows));
-    }
-    document.release();
-    std::lock_guard lock(mutex);
-    --running;
-}
-
-QList<CollectionRow> CollectionScan::Job::readPath(const Pending &item, HeaderDocument &document)
-{
-    if (!item.problem.isEmpty()) {
-        return {CollectionRow::problemRow(item.path, relativeName(root, item.path), item.problem,
-                                          QStringLiteral("FolderUnreadable"))};
-    }
-    // A file gone since the walk listed it (or a reread's that is gone) has no rows.
-    if (item.gone || pathKind(item.path) == PathKind::Missing)
-        return {};
-    const DatSet *set = dats.get();
-    if (!ArchiveReader::kindOf(item.path))
-        return {CollectionRow::read(ImageSource::readFile(item.path), relativeName(root, item.path), document, set)};
     QList<CollectionRow> rows;
-    ImageSource source({item.path});
-    while (!cancelled) {
-        std::optional<ImageSource::Item> member = source.next();
-        if (!member)
-            break;
-        rows.append(CollectionRow::read(*member, relativeName(root, member->fileName), document, set));
+    for (const ImageReader::Entry &entry : entries) {
+        if (const RowResult &row = *std::any_cast<RowResult>(&entry.result))
+            rows.append(*row);
     }
     return rows;
 }
+
+} // namespace
 
 CollectionScan::Dats CollectionScan::loadDats(const QStringList &paths)
 {
@@ -269,22 +128,42 @@ CollectionScan::CollectionScan(QObject *parent)
 CollectionScan::~CollectionScan()
 {
     m_timer.stop();
-    QList<std::shared_ptr<Job>> jobs = m_rereads + m_retired;
-    if (m_folderJob)
-        jobs.append(m_folderJob);
-    for (const std::shared_ptr<Job> &job : std::as_const(jobs))
-        job->cancel();
-    for (const std::shared_ptr<Job> &job : std::as_const(jobs))
-        join(*job);
+    // All stop at once; each is then waited for.
+    if (m_reader)
+        m_reader->stop();
+    for (const std::unique_ptr<ImageReader> &reader : m_retired)
+        reader->stop();
+    m_reader.reset();
+    m_retired.clear();
 }
 
-void CollectionScan::join(Job &job)
+std::unique_ptr<ImageReader> CollectionScan::makeReader(const QByteArrayList &paths, int threads, bool folders)
 {
-    for (std::thread &thread : job.threads) {
-        if (thread.joinable())
-            thread.join();
-    }
-    job.threads.clear();
+    ImageReader::Options options;
+    options.threads = threads;
+    options.folders = folders;
+    options.workerStarted = yieldToTheWindow;
+    options.beforeFile = m_readGate;
+    // Each worker binds the library and holds one image of its own.
+    ImageReader::MakeWork makeWork = [root = m_folder, dats = m_dats, libraryPath = m_libraryPath] {
+        auto reader = std::make_shared<RowReader>(libraryPath);
+        return ImageReader::Work([reader, root, dats](ImageReader::Entry &entry) {
+            entry.result = rowOf(entry, root, reader->document, dats.get());
+            entry.item.bytes = QByteArray(); // the row holds what it needs
+        });
+    };
+    if (!m_timer.isActive())
+        m_timer.start();
+    return std::make_unique<ImageReader>(paths, std::move(makeWork), options);
+}
+
+void CollectionScan::retire()
+{
+    m_walkRunning = false;
+    if (!m_reader)
+        return;
+    m_reader->stop();
+    m_retired.push_back(std::move(m_reader));
 }
 
 void CollectionScan::setLibraryPath(const QString &path)
@@ -299,19 +178,7 @@ void CollectionScan::setDatSet(std::shared_ptr<const DatSet> dats)
     m_dats = std::move(dats);
     // Rows read against the old set point into it, and the model lets it go
     // with its rows: what is still being read against it is never given.
-    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads))
-        retire(job);
-    m_rereads.clear();
-    if (m_folderJob) {
-        retire(m_folderJob);
-        m_folderJob.reset();
-    }
-}
-
-void CollectionScan::retire(const std::shared_ptr<Job> &job)
-{
-    job->cancel();
-    m_retired.append(job);
+    retire();
 }
 
 void CollectionScan::setReaderCount(int count)
@@ -326,42 +193,39 @@ void CollectionScan::setReadGate(std::function<void()> gate)
 
 void CollectionScan::start(const QByteArray &folder)
 {
-    if (m_folderJob)
-        retire(m_folderJob);
-    // Rereads of the folder before would give rows named after it.
-    for (const std::shared_ptr<Job> &job : std::as_const(m_rereads))
-        retire(job);
-    m_rereads.clear();
+    // The read before stops, and so do the rereads of that folder: they
+    // would give rows named after it.
+    retire();
     m_touched.clear();
     m_folder = folder;
-    auto job = std::make_shared<Job>();
-    job->root = folder;
-    job->inputs = {folder};
-    m_folderJob = job;
+    m_filePath.clear();
+    m_fileNumber = 0;
+    m_fileRows.clear();
     m_lastDone = -1;
     m_lastTotal = -2;
-    startJob(job, m_readers);
+    m_walkRunning = true;
+    m_reader = makeReader({folder}, m_readers, true);
 }
 
 void CollectionScan::reread(const QByteArrayList &paths)
 {
     if (paths.isEmpty())
         return;
-    if (m_folderJob) {
+    if (m_walkRunning) {
         for (const QByteArray &path : paths)
             m_touched.insert(path);
     }
-    auto job = std::make_shared<Job>();
-    job->reread = true;
-    job->root = m_folder;
-    job->inputs = paths;
-    m_rereads.append(job);
-    startJob(job, 1);
+    // Without a folder's reader, one of a single thread that only rereads.
+    if (!m_reader)
+        m_reader = makeReader({}, 1, false);
+    else if (!m_timer.isActive())
+        m_timer.start();
+    m_reader->reread(paths);
 }
 
 void CollectionScan::forget(const QByteArrayList &paths)
 {
-    if (!m_folderJob)
+    if (!m_walkRunning)
         return;
     for (const QByteArray &path : paths)
         m_touched.insert(path);
@@ -379,34 +243,20 @@ bool CollectionScan::touched(const QByteArray &path) const
     return false;
 }
 
-void CollectionScan::startJob(const std::shared_ptr<Job> &job, int readers)
-{
-    job->dats = m_dats;
-    job->libraryPath = m_libraryPath;
-    job->gate = m_readGate;
-    job->running = 1 + readers;
-    job->threads.reserve(std::size_t(1 + readers));
-    job->threads.emplace_back([job] { job->walk(); });
-    for (int i = 0; i < readers; ++i)
-        job->threads.emplace_back([job] { job->read(); });
-    if (!m_timer.isActive())
-        m_timer.start();
-}
-
 void CollectionScan::cancel()
 {
-    if (m_folderJob)
-        m_folderJob->cancel();
+    if (m_walkRunning)
+        m_reader->cancel();
 }
 
 bool CollectionScan::isRunning() const
 {
-    return m_folderJob != nullptr;
+    return m_walkRunning;
 }
 
 bool CollectionScan::isIdle() const
 {
-    return !m_folderJob && m_rereads.isEmpty() && m_retired.isEmpty();
+    return !m_walkRunning && (!m_reader || !m_reader->rereadPending()) && m_retired.empty();
 }
 
 QString CollectionScan::shownName(const QByteArray &path) const
@@ -414,77 +264,60 @@ QString CollectionScan::shownName(const QByteArray &path) const
     return relativeName(m_folder, path);
 }
 
+void CollectionScan::flushFile(QList<CollectionRow> &rows)
+{
+    // A reread or a removal since has the newer word.
+    if (!m_fileRows.isEmpty() && !touched(m_filePath))
+        rows.append(std::move(m_fileRows));
+    m_fileRows.clear();
+}
+
 void CollectionScan::deliver()
 {
-    // What is ready, in order, taken under the job's lock and given out of it.
-    struct Taken
-    {
-        std::vector<std::pair<QByteArray, QList<CollectionRow>>> files;
-        std::size_t done = 0;
-        qint64 total = -1;
-        bool ended = false;
-    };
-    const auto take = [](Job &job) {
-        Taken taken;
-        std::lock_guard lock(job.mutex);
-        for (auto it = job.results.begin(); it != job.results.end() && it->first == job.delivered;
-             it = job.results.erase(it), ++job.delivered) {
-            taken.files.emplace_back(job.pending[it->first].path, std::move(it->second));
-        }
-        taken.done = job.delivered;
-        taken.total = job.walkDone ? qint64(job.pending.size()) : -1;
-        taken.ended = job.running == 0;
-        return taken;
-    };
-
-    for (qsizetype i = 0; i < m_rereads.size();) {
-        const std::shared_ptr<Job> job = m_rereads[i];
-        Taken taken = take(*job);
-        for (auto &[path, rows] : taken.files)
-            emit fileReread(path, rows);
-        if (taken.ended && job->delivered == job->pending.size()) {
-            join(*job);
-            m_rereads.removeAt(i);
-        } else {
-            ++i;
-        }
+    if (m_reader) {
+        while (std::optional<ImageReader::Reread> reread = m_reader->takeReread())
+            emit fileReread(reread->path, rowsOf(reread->entries));
     }
 
-    for (qsizetype i = 0; i < m_retired.size();) {
-        const std::shared_ptr<Job> job = m_retired[i];
-        std::unique_lock lock(job->mutex);
-        const bool ended = job->running == 0;
-        lock.unlock();
-        if (ended) {
-            join(*job);
-            m_retired.removeAt(i);
-        } else {
-            ++i;
-        }
+    for (auto it = m_retired.begin(); it != m_retired.end();) {
+        if ((*it)->isStopped())
+            it = m_retired.erase(it);
+        else
+            ++it;
     }
 
-    if (const std::shared_ptr<Job> job = m_folderJob) {
-        Taken taken = take(*job);
-        const bool cancelled = job->cancelled;
+    if (m_walkRunning) {
+        const std::vector<ImageReader::Entry> entries = m_reader->takeReady();
+        const bool ended = m_reader->walkEnded();
+        const bool cancelled = m_reader->isCancelled();
         if (!cancelled) {
             QList<CollectionRow> rows;
-            for (auto &[path, fileRows] : taken.files) {
-                // A reread or a removal since has the newer word.
-                if (!touched(path))
-                    rows.append(std::move(fileRows));
+            for (const ImageReader::Entry &entry : entries) {
+                if (entry.fileNumber != m_fileNumber) {
+                    flushFile(rows);
+                    m_fileNumber = entry.fileNumber;
+                    m_filePath = entry.filePath;
+                }
+                if (const RowResult &row = *std::any_cast<RowResult>(&entry.result))
+                    m_fileRows.append(*row);
             }
+            // The file held back is whole once the reader counts it done.
+            if (ended || m_fileNumber <= m_reader->filesDone())
+                flushFile(rows);
             if (!rows.isEmpty())
                 emit rowsRead(rows);
-            if (qint64(taken.done) != m_lastDone || taken.total != m_lastTotal) {
-                m_lastDone = qint64(taken.done);
-                m_lastTotal = taken.total;
+            const qint64 done = m_reader->filesDone();
+            const qint64 total = m_reader->filesTotal();
+            if (done != m_lastDone || total != m_lastTotal) {
+                m_lastDone = done;
+                m_lastTotal = total;
                 emit progress(m_lastDone, m_lastTotal);
             }
         }
-        if (taken.ended && m_folderJob == job) {
-            join(*job);
-            m_folderJob.reset();
+        if (ended) {
+            m_walkRunning = false;
             m_touched.clear();
+            m_fileRows.clear();
             emit finished(cancelled);
         }
     }

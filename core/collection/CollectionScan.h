@@ -3,13 +3,13 @@
 //
 // A folder is walked as FolderWalk walks it (sorted by name, hidden entries
 // and files plainly not images skipped, links to folders never followed, so a
-// link loop cannot make the walk go round) on a thread of its own, and its files are read by
-// readerCount() more threads: each file through CollectionRow::read(), an
-// archive's members one by one, up to 16 MiB an image, only one image per
-// reader held at a time. The threads run a little nicer than the window's
-// (on Linux), and are joined on the object's thread once they return. A file
-// or folder that cannot be read gives one problem row with its message,
-// never a dialog.
+// link loop cannot make the walk go round), and its files are read, by
+// readerCount() threads of an ImageReader: each file through
+// CollectionRow::read(), an archive's members one by one, up to 16 MiB an
+// image, only one image per reader held at a time. The threads run a little
+// nicer than the window's (on Linux), and are joined on the object's thread
+// once they return. A file or folder that cannot be read gives one problem
+// row with its message, never a dialog.
 //
 // A typical window wires it as: rowsRead() to CollectionModel::addRows(),
 // fileReread() to CollectionModel::replaceFile(), CollectionWatch's reports
@@ -21,9 +21,9 @@
 // in walk order (byte order of names, a subfolder's files at its place), the
 // rows of an archive together; CollectionModel keeps that order.
 //
-// cancel() stops the read before the next image each reader starts, so within
-// one image; finished(true) follows once the readers have stopped. Rows read
-// but not yet given are dropped.
+// cancel() stops the read within the image each reader reads (at its next
+// block); finished(true) follows once the readers have stopped. Rows read but
+// not yet given are dropped.
 //
 // The DAT set is shared with the model: its entries must outlive the rows
 // that point at them (CollectionRow::datEntry).
@@ -43,8 +43,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class DatSet;
+class ImageReader;
 
 class CollectionScan : public QObject
 {
@@ -129,14 +131,15 @@ signals:
     void idle();
 
 private:
-    struct Job;
-    void startJob(const std::shared_ptr<Job> &job, int readers);
-    // Gives what the readers have read since the last time.
+    // A reader of paths (none: only rereads; folders: each walked as a
+    // folder) against the DAT set now.
+    std::unique_ptr<ImageReader> makeReader(const QByteArrayList &paths, int threads, bool folders);
+    // Stops the reader; it is let go once its workers have ended.
+    void retire();
+    // Gives what the reader has read since the last time.
     void deliver();
-    // Waits for the threads of a job that has ended (or been cancelled).
-    static void join(Job &job);
-    // Cancels a job; its threads are joined once they end.
-    void retire(const std::shared_ptr<Job> &job);
+    // Appends the rows of the file held back to rows, unless it was touched.
+    void flushFile(QList<CollectionRow> &rows);
     // Whether path, or a folder it lies in, was reread or forgotten since the
     // folder read started.
     bool touched(const QByteArray &path) const;
@@ -147,10 +150,18 @@ private:
     int m_readers = 1;
     std::function<void()> m_readGate;
     QByteArray m_folder;
-    std::shared_ptr<Job> m_folderJob;
-    QList<std::shared_ptr<Job>> m_rereads;
-    // Folder reads cancelled by a new start(), until their threads end.
-    QList<std::shared_ptr<Job>> m_retired;
+    // The folder's reader, which also rereads files; null before the first
+    // read and after a new DAT set.
+    std::unique_ptr<ImageReader> m_reader;
+    // Whether its walk runs (until finished()).
+    bool m_walkRunning = false;
+    // Readers stopped, until their workers end.
+    std::vector<std::unique_ptr<ImageReader>> m_retired;
+    // The rows of the file last given by the walk, held until it is whole:
+    // an archive's rows are given together.
+    QByteArray m_filePath;
+    qsizetype m_fileNumber = 0;
+    QList<CollectionRow> m_fileRows;
     qint64 m_lastDone = -1, m_lastTotal = -2;
     // Paths reread or forgotten while the folder read runs.
     QSet<QByteArray> m_touched;

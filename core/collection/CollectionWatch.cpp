@@ -1,6 +1,7 @@
 #include "CollectionWatch.h"
 
 #include "NonImageFiles.h"
+#include "PathKind.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -122,16 +123,11 @@ bool CollectionWatch::list(const QByteArray &folder, Listing *listing, bool stat
             continue;
         }
         struct stat info;
-        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        const PathKind::Kind kind = PathKind::at(fd, entry->d_name, &info);
+        if (kind == PathKind::Missing || kind == PathKind::Unknown)
             continue; // gone since the listing
-        if (S_ISLNK(info.st_mode)) {
-            struct stat target;
-            if (fstatat(fd, entry->d_name, &target, 0) == 0) {
-                if (S_ISDIR(target.st_mode))
-                    continue; // a link to a folder is not followed
-                info = target;
-            }
-        }
+        if (kind == PathKind::LinkToFolder)
+            continue; // a link to a folder is not followed
         const bool folder = S_ISDIR(info.st_mode);
         if (!folder && NonImageFiles::matches(entry->d_name))
             continue;

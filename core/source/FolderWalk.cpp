@@ -1,13 +1,13 @@
 #include "FolderWalk.h"
 
 #include "NonImageFiles.h"
+#include "PathKind.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -61,17 +61,16 @@ std::optional<FolderWalk::Entry> FolderWalk::next()
         }
         const QByteArray name = level.names[level.at++];
         const QByteArray path = joined(level.folder, name);
-        struct stat link;
-        if (lstat(path.constData(), &link) != 0)
+        const PathKind::Kind kind = PathKind::of(path);
+        if (kind == PathKind::Missing || kind == PathKind::Unknown)
             return Entry{path, {}}; // gone since the listing: reading it says so
-        if (S_ISDIR(link.st_mode)) {
+        if (kind == PathKind::Folder) {
             const QString problem = enter(path);
             if (!problem.isEmpty())
                 return Entry{path, problem};
             continue;
         }
-        struct stat target;
-        if (S_ISLNK(link.st_mode) && stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        if (kind == PathKind::LinkToFolder)
             continue; // a link to a folder is not followed
         if (NonImageFiles::matches(name)) {
             ++m_skipped;

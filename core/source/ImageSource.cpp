@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -52,8 +53,9 @@ bool isRegularFile(const QByteArray &path)
 
 } // namespace
 
-ImageSource::ImageSource(const QByteArrayList &paths)
+ImageSource::ImageSource(const QByteArrayList &paths, bool folders)
     : m_paths(paths)
+    , m_folders(folders)
 {
 }
 
@@ -121,7 +123,7 @@ std::optional<ImageSource::Step> ImageSource::takeStep()
         if (path == "-")
             return Step{readStandardInput(), {}};
         struct stat info;
-        if (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (m_folders || (stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))) {
             m_walk = std::make_unique<FolderWalk>(path);
             continue;
         }
@@ -142,10 +144,14 @@ ImageSource::Unit ImageSource::unitFor(const QByteArray &path)
     return unit;
 }
 
-void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped)
+void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped,
+                           const std::atomic<bool> *stop)
 {
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     if (!unit.archive) {
-        each(readFile(unit.path));
+        Item item = readFile(unit.path, stop);
+        if (!stopped())
+            each(std::move(item));
         return;
     }
     ImageSource source({});
@@ -153,8 +159,8 @@ void ImageSource::readUnit(const Unit &unit, const std::function<bool(Item &&ite
         each(std::move(*item));
         return;
     }
-    while (source.m_archive) {
-        if (std::optional<Item> item = source.nextMember(); item && !each(std::move(*item)))
+    while (source.m_archive && !stopped()) {
+        if (std::optional<Item> item = source.nextMember(); item && (stopped() || !each(std::move(*item))))
             break;
     }
     if (skipped)
@@ -236,8 +242,11 @@ std::optional<ImageSource::Item> ImageSource::nextMember()
     }
 }
 
-ImageSource::Item ImageSource::readFile(const QByteArray &path)
+ImageSource::Item ImageSource::readFile(const QByteArray &path, const std::atomic<bool> *stop)
 {
+    // A block small enough that a stop asked for is seen soon, large enough
+    // that a whole image takes few calls.
+    constexpr qsizetype Block = qsizetype(1) << 20;
     Item item;
     item.fileName = path;
     item.name = QFile::decodeName(path);
@@ -284,7 +293,9 @@ ImageSource::Item ImageSource::readFile(const QByteArray &path)
     QByteArray bytes(qsizetype(opened.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+        const ssize_t got = read(fd, bytes.data() + done, size_t(std::min(Block, bytes.size() - done)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {

@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,7 +70,9 @@ public:
         bool inArchive() const { return !archive.isEmpty(); }
     };
 
-    explicit ImageSource(const QByteArrayList &paths);
+    // With folders, each path is walked as a folder whatever it is: one that
+    // cannot be listed (or is no folder) gives its problem.
+    explicit ImageSource(const QByteArrayList &paths, bool folders = false);
     ~ImageSource();
     ImageSource(const ImageSource &) = delete;
     ImageSource &operator=(const ImageSource &) = delete;
@@ -108,17 +111,25 @@ public:
     // Reads one unit: gives each of its items in order to each, which returns
     // false to stop reading; adds the members passed over to *skipped, when
     // given. Safe to call on any thread.
-    static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped = nullptr);
+    // When stop is given and turns true, the unit is given up at the next
+    // block of a file read, or before the next member of an archive.
+    static void readUnit(const Unit &unit, const std::function<bool(Item &&item)> &each, qsizetype *skipped = nullptr,
+                         const std::atomic<bool> *stop = nullptr);
     // The index of the path given that the last item came from.
     qsizetype pathIndex() const { return m_next - 1; }
     // The number of the file (a step of nextStep(), counted from 1) that the
     // last item came from, as FileCount counts them.
     qsizetype fileNumber() const { return m_steps; }
+    // The unit of a file the walk or the command line gives: an archive (a
+    // regular file named as one), or a loose file.
+    static Unit unitFor(const QByteArray &path);
     // Whether path stands for one image only: not a folder, not a whole archive.
     static bool namesOneImage(const QByteArray &path);
 
-    // One loose file read as an image, by the rules above.
-    static Item readFile(const QByteArray &path);
+    // One loose file read as an image, by the rules above; read a block at a
+    // time, so once stop (when given) turns true the read ends at the next
+    // block with the status LoadReadFailed.
+    static Item readFile(const QByteArray &path, const std::atomic<bool> *stop = nullptr);
     // "-": the image on standard input, up to RomImage::ReadCapacity bytes.
     static Item readStandardInput();
     // Whether path is "ARCHIVE#MEMBER" as described above; sets *archive and
@@ -140,13 +151,11 @@ private:
     // returns the item for an archive that cannot be opened.
     std::optional<Item> openArchive(const QByteArray &path, const QByteArray &member);
     std::optional<Item> nextMember();
-    // The unit of a file the walk or the command line gives: an archive, or
-    // a loose file.
-    static Unit unitFor(const QByteArray &path);
     // nextStep() without its count.
     std::optional<Step> takeStep();
 
     QByteArrayList m_paths;
+    bool m_folders = false;
     qsizetype m_next = 0;
     qsizetype m_steps = 0;
     std::unique_ptr<FolderWalk> m_walk;

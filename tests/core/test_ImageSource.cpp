@@ -1,8 +1,8 @@
 #include "ArchiveTestSupport.h"
 #include "FileCount.h"
+#include "ImageReader.h"
 #include "ImageSource.h"
 #include "NonImageFiles.h"
-#include "ParallelImageSource.h"
 #include "RomImage.h"
 
 #include <QDir>
@@ -20,6 +20,14 @@
 #include <unistd.h>
 
 namespace {
+
+// A reader of so many threads, its other bounds as they come.
+ImageReader::Options readerOptions(int threads)
+{
+    ImageReader::Options options;
+    options.threads = threads;
+    return options;
+}
 
 class ImageSourceTest : public ::testing::Test
 {
@@ -125,11 +133,10 @@ TEST_F(ImageSourceTest, FilesPlainlyNotImagesArePassedOverInFoldersAndArchivesAn
     EXPECT_EQ(fileNames(items), images);
     EXPECT_EQ(source.skipped(), 9);
 
-    const auto nothing = [](ImageSource::Item &) { return 0; };
     for (int threads : {1, 3}) {
-        ParallelImageSource<int> parallel({root()}, nothing, threads);
+        ImageReader parallel({root()}, ImageReader::Work(), readerOptions(threads));
         QByteArrayList names;
-        while (std::optional<ParallelImageSource<int>::Entry> entry = parallel.next())
+        while (std::optional<ImageReader::Entry> entry = parallel.next())
             names.append(entry->item.fileName);
         EXPECT_EQ(names, images);
         EXPECT_EQ(parallel.skipped(), 9) << threads << " threads";
@@ -183,16 +190,18 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
     EXPECT_EQ(FileCount(paths).waitForTotal(), expectedNumber.last());
     EXPECT_EQ(FileCount(QByteArrayList{"-"} + paths).waitForTotal(), expectedNumber.last() + 1);
 
-    const auto size = [](ImageSource::Item &item) { return std::move(item.bytes).size(); };
+    const ImageReader::Work size = [](ImageReader::Entry &entry) {
+        entry.result = entry.item.ok() ? std::move(entry.item.bytes).size() : qsizetype(0);
+    };
     for (int threads : {1, 3}) {
-        ParallelImageSource<qsizetype> parallel(paths, size, threads);
+        ImageReader parallel(paths, size, readerOptions(threads));
         qsizetype i = 0;
-        while (std::optional<ParallelImageSource<qsizetype>::Entry> entry = parallel.next()) {
+        while (std::optional<ImageReader::Entry> entry = parallel.next()) {
             ASSERT_LT(i, expected.size());
             EXPECT_EQ(entry->item.fileName, expected[i].fileName);
             EXPECT_EQ(entry->item.status, expected[i].status);
             EXPECT_EQ(entry->item.problem, expected[i].problem);
-            EXPECT_EQ(entry->result, expected[i].bytes.size()) << expected[i].fileName.constData();
+            EXPECT_EQ(std::any_cast<qsizetype>(entry->result), expected[i].bytes.size()) << expected[i].fileName.constData();
             EXPECT_EQ(entry->pathIndex, expectedIndex[i]);
             EXPECT_EQ(entry->fileNumber, expectedNumber[i]);
             ++i;
@@ -200,7 +209,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
         EXPECT_EQ(i, expected.size()) << threads << " threads";
     }
 
-    ParallelImageSource<qsizetype> stopped(paths, size, 2);
+    ImageReader stopped(paths, size, readerOptions(2));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(stopped.next());
 }
