@@ -50,6 +50,8 @@ public:
     virtual QString arguments() const { return QStringLiteral("ROM..."); }
     // Whether the command works on images; one that does not takes no ROM.
     virtual bool takesImages() const { return true; }
+    // The usage error when no argument follows the command.
+    virtual QString missingFilesText() const { return QStringLiteral("no ROM image given"); }
     // More text for the command's --help, after its options.
     virtual QString details() const { return {}; }
 
