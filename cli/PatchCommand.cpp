@@ -462,9 +462,12 @@ int PatchCommand::apply(const QString &romPath, const QString &patchPath, Comman
     }
     QString changes;
     HeaderDocument &document = context.document;
-    if (document.loadBytes(romPath, *rom)) {
+    // The fields are read from the header alone, at the same place from the
+    // end in the image's last kilobyte as in the whole image, which is not copied.
+    const auto headerPart = [](const QByteArray &image) { return QByteArrayView(image).last(std::min<qsizetype>(image.size(), 1024)); };
+    if (document.loadBytes(romPath, headerPart(*rom))) {
         const HeaderDocument::Fields before = document.imageFields();
-        if (document.loadBytes(romPath, *target))
+        if (document.loadBytes(romPath, headerPart(*target)))
             changes = headerChanges(before, document.imageFields());
         document.close();
     }
