@@ -18,7 +18,11 @@ class PatchCommand : public Command
 public:
     QString name() const override { return QStringLiteral("patch"); }
     QString summary() const override;
-    QString arguments() const override { return QStringLiteral("apply ROM PATCH | make ORIGINAL MODIFIED | info PATCH..."); }
+    QString arguments() const override { return QStringLiteral("ACTION FILE..."); }
+    QString argumentsHelp() const override
+    {
+        return QStringLiteral("apply ROM PATCH, make ORIGINAL MODIFIED or info PATCH...");
+    }
     QString details() const override;
     QString missingFilesText() const override;
     void addOptions(QCommandLineParser &parser) override;

@@ -99,7 +99,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
                                   QStringLiteral("Shows this help and the exit statuses."));
     parser.addOption(help);
     if (command->takesImages())
-        parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
+        parser.addPositionalArgument(command->arguments(), command->argumentsHelp());
     command->addOptions(parser);
     const QString prefix = command->name() + QStringLiteral(": ");
     if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
