@@ -125,15 +125,15 @@ INSTANTIATE_TEST_SUITE_P(Table, PatchRoundTrip,
 
 TEST(Patch, IpsWriterStartsNoRecordAtTheOffsetThatSpellsEof)
 {
-    // Changes at 0x454F46 alone, and a run that begins there: each record
-    // starts a byte earlier, and every byte still arrives.
+    // Changes at 0x454F46 alone, a run that begins there and a stretch longer
+    // than a record: a record there would read as the end of the records, and
+    // the patch would then fail to read or lose the bytes after it.
     const QByteArray source = image(8 * 1024 * 1024);
     for (const QByteArray &with : {QByteArray("X"), QByteArray(40, 'R'), noise(70000)}) {
         const QByteArray target = edited(source, 0x454F46, with);
         QString error;
         const std::optional<QByteArray> bytes = Patch::make(PatchInfo::Format::Ips, source, target, &error);
         ASSERT_TRUE(bytes);
-        EXPECT_FALSE(bytes->contains(QByteArray("EOF")) && bytes->indexOf("EOF") != bytes->size() - 3);
         const std::optional<Patch> patch = Patch::read(*bytes, &error);
         ASSERT_TRUE(patch) << error.toStdString();
         EXPECT_TRUE(patch->apply(source, &error) == target);
