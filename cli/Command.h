@@ -48,8 +48,12 @@ public:
     virtual QString summary() const = 0;
     // What follows the options in the usage line: "ROM...".
     virtual QString arguments() const { return QStringLiteral("ROM..."); }
+    // What --help says of them.
+    virtual QString argumentsHelp() const { return QStringLiteral("The ROM images (.vb files)."); }
     // Whether the command works on images; one that does not takes no ROM.
     virtual bool takesImages() const { return true; }
+    // The usage error when no argument follows the command.
+    virtual QString missingFilesText() const { return QStringLiteral("no ROM image given"); }
     // More text for the command's --help, after its options.
     virtual QString details() const { return {}; }
 

@@ -17,3 +17,18 @@ QString quotedHeaderText(QStringView text)
     }
     return quoted + QLatin1Char('"');
 }
+
+QString headerChanges(const HeaderDocument::Fields &before, const HeaderDocument::Fields &after, const QString &prefix)
+{
+    QString changes;
+    const auto change = [&](const char *field, const QString &old, const QString &now) {
+        if (old != now)
+            changes += prefix + QLatin1String(field) + QStringLiteral(": ") + old + QStringLiteral(" -> ") + now
+                       + QLatin1Char('\n');
+    };
+    change("title", quotedHeaderText(before.title), quotedHeaderText(after.title));
+    change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
+    change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
+    change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
+    return changes;
+}

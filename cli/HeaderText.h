@@ -2,6 +2,8 @@
 #ifndef HEADERTEXT_H
 #define HEADERTEXT_H
 
+#include "HeaderDocument.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -9,5 +11,11 @@
 // any terminal: a double quote and a backslash are written \" and \\, and a
 // control character \xNN with its header byte in hexadecimal.
 QString quotedHeaderText(QStringView text);
+
+// The lines that tell which header fields differ between before and after,
+// each "field: old -> new" after prefix: title, maker, rom id, version, in that
+// order; empty when none does.
+QString headerChanges(const HeaderDocument::Fields &before, const HeaderDocument::Fields &after,
+                      const QString &prefix = QString());
 
 #endif

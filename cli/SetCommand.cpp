@@ -151,17 +151,7 @@ int SetCommand::run(const QStringList &files, CommandContext &context)
         document.apply(edited);
         const HeaderDocument::Fields after = document.imageFields();
 
-        const QString prefix = linePrefix(path, files.size() > 1);
-        QString changes;
-        const auto change = [&](const char *field, const QString &old, const QString &now) {
-            if (old != now)
-                changes += prefix + QLatin1String(field) + QStringLiteral(": ") + old + QStringLiteral(" -> ") + now
-                           + QLatin1Char('\n');
-        };
-        change("title", quotedHeaderText(before.title), quotedHeaderText(after.title));
-        change("maker", quotedHeaderText(before.manufacturerId), quotedHeaderText(after.manufacturerId));
-        change("rom id", quotedHeaderText(before.romId), quotedHeaderText(after.romId));
-        change("version", HeaderDocument::versionText(before.version), HeaderDocument::versionText(after.version));
+        const QString changes = headerChanges(before, after, linePrefix(path, files.size() > 1));
         differs = differs || !changes.isEmpty();
         return saveChanged(path, m_target, changes, context);
     });

@@ -7,6 +7,7 @@
 #include "LintCommand.h"
 #include "Output.h"
 #include "PadCommand.h"
+#include "PatchCommand.h"
 #include "RenameCommand.h"
 #include "PipedImage.h"
 #include "SetCommand.h"
@@ -40,6 +41,7 @@ TamaroTool::TamaroTool()
     m_commands.push_back(std::make_unique<TrimCommand>());
     m_commands.push_back(std::make_unique<VerifyCommand>());
     m_commands.push_back(std::make_unique<RenameCommand>());
+    m_commands.push_back(std::make_unique<PatchCommand>());
     m_commands.push_back(std::make_unique<CartsCommand>());
 }
 
@@ -97,7 +99,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
                                   QStringLiteral("Shows this help and the exit statuses."));
     parser.addOption(help);
     if (command->takesImages())
-        parser.addPositionalArgument(command->arguments(), QStringLiteral("The ROM images (.vb files)."));
+        parser.addPositionalArgument(command->arguments(), command->argumentsHelp());
     command->addOptions(parser);
     const QString prefix = command->name() + QStringLiteral(": ");
     if (!parser.parse(QStringList{arguments.value(0)} + words.mid(1))) {
@@ -122,7 +124,7 @@ int TamaroTool::run(const QStringList &arguments, RomLibrary &library, Output &o
         return ExitUsage;
     }
     if (files.isEmpty() && command->takesImages()) {
-        output.message(prefix + QStringLiteral("no ROM image given"));
+        output.message(prefix + command->missingFilesText());
         return ExitUsage;
     }
     if (files.count(PipedImage::StreamName.toString()) > 1) {

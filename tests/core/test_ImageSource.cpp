@@ -21,14 +21,6 @@
 
 namespace {
 
-// A reader of so many threads, its other bounds as they come.
-ImageReader::Options readerOptions(int threads)
-{
-    ImageReader::Options options;
-    options.threads = threads;
-    return options;
-}
-
 class ImageSourceTest : public ::testing::Test
 {
 protected:
@@ -134,7 +126,7 @@ TEST_F(ImageSourceTest, FilesPlainlyNotImagesArePassedOverInFoldersAndArchivesAn
     EXPECT_EQ(source.skipped(), 9);
 
     for (int threads : {1, 3}) {
-        ImageReader parallel({root()}, ImageReader::Work(), readerOptions(threads));
+        ImageReader parallel({root()}, ImageReader::Work(), ImageReader::Options{.threads = threads});
         QByteArrayList names;
         while (std::optional<ImageReader::Entry> entry = parallel.next())
             names.append(entry->item.fileName);
@@ -194,7 +186,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
         entry.result = entry.item.ok() ? std::move(entry.item.bytes).size() : qsizetype(0);
     };
     for (int threads : {1, 3}) {
-        ImageReader parallel(paths, size, readerOptions(threads));
+        ImageReader parallel(paths, size, ImageReader::Options{.threads = threads});
         qsizetype i = 0;
         while (std::optional<ImageReader::Entry> entry = parallel.next()) {
             ASSERT_LT(i, expected.size());
@@ -209,7 +201,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
         EXPECT_EQ(i, expected.size()) << threads << " threads";
     }
 
-    ImageReader stopped(paths, size, readerOptions(2));
+    ImageReader stopped(paths, size, ImageReader::Options{.threads = 2});
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(stopped.next());
 }
