@@ -6,6 +6,7 @@
 #include "HeaderDocument.h"
 #include "ImageSource.h"
 #include "NonImageFiles.h"
+#include "OptionNames.h"
 #include "Output.h"
 #include "PipedImage.h"
 #include "RomImage.h"
@@ -43,9 +44,6 @@ qint64 regularFileSize(const QByteArray &path)
     return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) ? qint64(info.st_size) : -1;
 }
 
-const QString jsonOption = QStringLiteral("json");
-const QString outputOption = QStringLiteral("o");
-const QString dryRunOption = QStringLiteral("dry-run");
 
 } // namespace
 
@@ -272,35 +270,35 @@ QString Command::linePrefix(const QString &path, bool prefixed)
 
 void Command::addJsonOption(QCommandLineParser &parser)
 {
-    parser.addOption({jsonOption, QStringLiteral("Prints one JSON document: an array with an object per image.")});
+    parser.addOption({OptionNames::json, QStringLiteral("Prints one JSON document: an array with an object per image.")});
 }
 
 bool Command::jsonRequested(const QCommandLineParser &parser)
 {
-    return parser.isSet(jsonOption);
+    return parser.isSet(OptionNames::json);
 }
 
 void Command::addWriteOptions(QCommandLineParser &parser)
 {
-    parser.addOption({outputOption, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
+    parser.addOption({OptionNames::output, QStringLiteral("Writes the image to OUT and leaves the ROM as it is (one ROM only)."),
                       QStringLiteral("OUT")});
-    parser.addOption({dryRunOption, QStringLiteral("Prints the changes and writes nothing.")});
+    parser.addOption({OptionNames::dryRun, QStringLiteral("Prints the changes and writes nothing.")});
 }
 
 bool Command::readWriteOptions(const QCommandLineParser &parser, const QStringList &files, WriteTarget *target,
                                QString *error)
 {
-    target->outputPath = parser.value(outputOption);
-    if (parser.isSet(outputOption) && (files.size() != 1 || target->outputPath.isEmpty())) {
+    target->outputPath = parser.value(OptionNames::output);
+    if (parser.isSet(OptionNames::output) && (files.size() != 1 || target->outputPath.isEmpty())) {
         *error = QStringLiteral("-o takes one file name and one ROM image");
         return false;
     }
-    if (parser.isSet(outputOption) && !FileName(target->outputPath).isValid()) {
+    if (parser.isSet(OptionNames::output) && !FileName(target->outputPath).isValid()) {
         *error = QStringLiteral("-o: ") + FileName::invalidText();
         return false;
     }
-    target->dryRun = parser.isSet(dryRunOption);
-    if (!parser.isSet(outputOption) && files.contains(PipedImage::StreamName)) {
+    target->dryRun = parser.isSet(OptionNames::dryRun);
+    if (!parser.isSet(OptionNames::output) && files.contains(PipedImage::StreamName)) {
         if (files.size() != 1) {
             *error = QStringLiteral("\"-\" (standard input) goes to standard output and must be the only ROM image");
             return false;

@@ -1,6 +1,7 @@
 #include "DatOptions.h"
 
 #include "FileName.h"
+#include "OptionNames.h"
 #include "PipedImage.h"
 #include "RomDigests.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString datOption = QStringLiteral("dat");
 
 #ifdef Q_OS_UNIX
 // The DAT in the pipe (a FIFO) at nativePath, read to its end; nothing, with
@@ -76,17 +76,17 @@ std::optional<DatFile> readStandardInput(QString *error)
 
 void DatOptions::add(QCommandLineParser &parser, const QString &description)
 {
-    parser.addOption({datOption, description, QStringLiteral("FILE")});
+    parser.addOption({OptionNames::dat, description, QStringLiteral("FILE")});
 }
 
 bool DatOptions::isSet(const QCommandLineParser &parser)
 {
-    return parser.isSet(datOption);
+    return parser.isSet(OptionNames::dat);
 }
 
 QStringList DatOptions::paths(const QCommandLineParser &parser)
 {
-    return parser.values(datOption);
+    return parser.values(OptionNames::dat);
 }
 
 bool DatOptions::read(const QCommandLineParser &parser, const QStringList &images, DatSet *set, QString *error)

@@ -7,6 +7,7 @@
 #include "HeaderDocument.h"
 #include "HeaderText.h"
 #include "ImageSource.h"
+#include "OptionNames.h"
 #include "Output.h"
 #include "Patch.h"
 #include "PatchNumbers.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-const QString outputOption = QStringLiteral("o");
-const QString dryRunOption = QStringLiteral("dry-run");
 const QString ignoreChecksumOption = QStringLiteral("ignore-checksum");
 const QString formatOption = QStringLiteral("format");
-const QString jsonOption = QStringLiteral("json");
-const QString datOption = QStringLiteral("dat");
 
 QString crcText(quint32 crc)
 {
@@ -164,14 +161,14 @@ QString PatchCommand::details() const
 
 void PatchCommand::addOptions(QCommandLineParser &parser)
 {
-    parser.addOption({outputOption, QStringLiteral("apply: the patched image; make: the patch (\"-\": standard output)."),
+    parser.addOption({OptionNames::output, QStringLiteral("apply: the patched image; make: the patch (\"-\": standard output)."),
                       QStringLiteral("OUT")});
-    parser.addOption({dryRunOption, QStringLiteral("apply, make: prints what would be done and writes nothing.")});
+    parser.addOption({OptionNames::dryRun, QStringLiteral("apply, make: prints what would be done and writes nothing.")});
     parser.addOption({ignoreChecksumOption,
                       QStringLiteral("apply: applies a UPS or BPS patch to an image it does not name, with a warning.")});
     parser.addOption({formatOption, QStringLiteral("make: the patch format: bps (the default), ips or ups."),
                       QStringLiteral("FORMAT")});
-    parser.addOption({jsonOption, QStringLiteral("info: prints one JSON array with an object per patch.")});
+    parser.addOption({OptionNames::json, QStringLiteral("info: prints one JSON array with an object per patch.")});
     DatOptions::add(parser, QStringLiteral("apply, info: names the DAT entry of the image before and after, or the one "
                                            "the patch expects; may be given several times."));
 }
@@ -192,9 +189,9 @@ bool PatchCommand::prepare(const QCommandLineParser &parser, const QStringList &
     }
     // Each option belongs to some of the actions.
     const QList<std::pair<QString, QList<Action>>> owners = {
-        {outputOption, {Action::Apply, Action::Make}},  {dryRunOption, {Action::Apply, Action::Make}},
+        {OptionNames::output, {Action::Apply, Action::Make}},  {OptionNames::dryRun, {Action::Apply, Action::Make}},
         {ignoreChecksumOption, {Action::Apply}},        {formatOption, {Action::Make}},
-        {jsonOption, {Action::Info}},                   {datOption, {Action::Apply, Action::Info}},
+        {OptionNames::json, {Action::Info}},                   {OptionNames::dat, {Action::Apply, Action::Info}},
     };
     for (const auto &[option, actions] : owners) {
         if (parser.isSet(option) && !actions.contains(m_action)) {
@@ -223,16 +220,16 @@ bool PatchCommand::prepare(const QCommandLineParser &parser, const QStringList &
         }
         break;
     }
-    m_outputPath = parser.value(outputOption);
-    m_dryRun = parser.isSet(dryRunOption);
+    m_outputPath = parser.value(OptionNames::output);
+    m_dryRun = parser.isSet(OptionNames::dryRun);
     m_ignoreChecksum = parser.isSet(ignoreChecksumOption);
-    m_json = parser.isSet(jsonOption);
+    m_json = parser.isSet(OptionNames::json);
     m_format.reset();
     m_dats = DatSet();
     if (m_action == Action::Info)
         return DatOptions::read(parser, rest, &m_dats, error);
 
-    if (parser.isSet(outputOption) && m_outputPath.isEmpty()) {
+    if (parser.isSet(OptionNames::output) && m_outputPath.isEmpty()) {
         *error = QStringLiteral("-o takes a file name");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "DatOptions.h"
 #include "FileName.h"
+#include "OptionNames.h"
 #include "Output.h"
 #include "PipedImage.h"
 #include "RenamePlan.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString dryRunOption = QStringLiteral("dry-run");
 
 // A name for a line of output, escaped as a command-line argument is.
 QString shown(const QByteArray &path)
@@ -43,12 +43,12 @@ QString RenameCommand::details() const
 void RenameCommand::addOptions(QCommandLineParser &parser)
 {
     DatOptions::add(parser, QStringLiteral("The DAT file whose ROM names to give; may be given several times."));
-    parser.addOption({dryRunOption, QStringLiteral("Prints the renames and renames nothing.")});
+    parser.addOption({OptionNames::dryRun, QStringLiteral("Prints the renames and renames nothing.")});
 }
 
 bool RenameCommand::prepare(const QCommandLineParser &parser, const QStringList &files, QString *error)
 {
-    m_dryRun = parser.isSet(dryRunOption);
+    m_dryRun = parser.isSet(OptionNames::dryRun);
     m_dats = DatSet();
     // Standard input has no name to change; a file called "-" is "./-".
     if (files.contains(PipedImage::StreamName.toString())) {

@@ -8,7 +8,7 @@ namespace {
 
 constexpr qsizetype FooterSize = 12;
 
-enum Action { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+using enum PatchNumbers::BpsAction;
 
 const char *actionName(int action)
 {

@@ -8,7 +8,8 @@
 
 namespace {
 
-enum Action { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+using Action = PatchNumbers::BpsAction;
+using enum PatchNumbers::BpsAction;
 
 // The window a match is found by, and the shortest copy written.
 constexpr qsizetype Window = 8;

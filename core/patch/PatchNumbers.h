@@ -11,6 +11,10 @@
 class PatchNumbers
 {
 public:
+    // What each action of a BPS patch does, in the number that starts it
+    // (its length less one, shifted left by two, or'd with the action).
+    enum BpsAction { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+
     // The largest image a patch reads or makes: the console's whole ROM
     // address space, RomImage::ReadCapacity.
     static constexpr qint64 MaxImageSize = 16 * 1024 * 1024;

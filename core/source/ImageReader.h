@@ -67,6 +67,9 @@ public:
 
     struct Options
     {
+        Options() = default;
+        explicit Options(int threads) : threads(threads) {}
+
         // Worker threads; at least one. 0: the processor's threads.
         int threads = 0;
         // Files walked ahead of the one handed out; 0: twice the threads and one.

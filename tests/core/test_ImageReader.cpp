@@ -68,7 +68,7 @@ TEST_F(ImageReaderTest, OrderIsKeptWhenLaterFilesFinishFirst)
         finishOrder << entry.item.fileName;
         laterDone.notify_all();
     };
-    ImageReader reader({root()}, work, ImageReader::Options{.threads = 3});
+    ImageReader reader({root()}, work, ImageReader::Options(3));
     QByteArrayList given;
     while (std::optional<ImageReader::Entry> entry = reader.next())
         given << entry->item.fileName;
@@ -96,7 +96,7 @@ TEST_F(ImageReaderTest, CancelDuringALargeFileEndsWithinIt)
 
     std::atomic<int> taken = 0, worked = 0;
     ImageReader *cancelling = nullptr;
-    ImageReader::Options options{.threads = 1};
+    ImageReader::Options options(1);
     options.beforeFile = [&] {
         if (taken++ == 0)
             cancelling->cancel(); // the large file is taken: its read has not begun
@@ -158,7 +158,7 @@ TEST_F(ImageReaderTest, ReadAheadStaysWithinItsBounds)
     } bounds[] = {{1, 2, 8 * Size}, {3, 4, 8 * Size}, {3, 16, 2 * Size}};
     for (const auto &bound : bounds) {
         Alive alive;
-        ImageReader::Options options{.threads = bound.threads};
+        ImageReader::Options options(bound.threads);
         options.imagesAhead = bound.imagesAhead;
         options.bytesAhead = bound.bytesAhead;
         ImageReader reader({root()}, ImageReader::Work([&alive](ImageReader::Entry &entry) {
@@ -190,7 +190,7 @@ TEST_F(ImageReaderTest, ARereadIsReadWhileAWalkRuns)
     write("sub/y.zip", makeArchive(TestArchive::Zip, {{"m.vb", makeTestImage(1024, "M")}}));
     ASSERT_EQ(::symlink((root() + "/sub").constData(), (root() + "/link").constData()), 0);
 
-    ImageReader::Options options{.threads = 1};
+    ImageReader::Options options(1);
     options.imagesAhead = 1;
     options.unitsAhead = 2;
     ImageReader reader({root()}, ImageReader::Work(), options);

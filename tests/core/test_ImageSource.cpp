@@ -126,7 +126,7 @@ TEST_F(ImageSourceTest, FilesPlainlyNotImagesArePassedOverInFoldersAndArchivesAn
     EXPECT_EQ(source.skipped(), 9);
 
     for (int threads : {1, 3}) {
-        ImageReader parallel({root()}, ImageReader::Work(), ImageReader::Options{.threads = threads});
+        ImageReader parallel({root()}, ImageReader::Work(), ImageReader::Options(threads));
         QByteArrayList names;
         while (std::optional<ImageReader::Entry> entry = parallel.next())
             names.append(entry->item.fileName);
@@ -186,7 +186,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
         entry.result = entry.item.ok() ? std::move(entry.item.bytes).size() : qsizetype(0);
     };
     for (int threads : {1, 3}) {
-        ImageReader parallel(paths, size, ImageReader::Options{.threads = threads});
+        ImageReader parallel(paths, size, ImageReader::Options(threads));
         qsizetype i = 0;
         while (std::optional<ImageReader::Entry> entry = parallel.next()) {
             ASSERT_LT(i, expected.size());
@@ -201,7 +201,7 @@ TEST_F(ImageSourceTest, ParallelReadingGivesTheSameItemsInOrder)
         EXPECT_EQ(i, expected.size()) << threads << " threads";
     }
 
-    ImageReader stopped(paths, size, ImageReader::Options{.threads = 2});
+    ImageReader stopped(paths, size, ImageReader::Options(2));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(stopped.next());
 }
