@@ -33,7 +33,7 @@ TEST_F(CliCommandsTest, HelpListsTheCommandsAndTheExitStatuses)
                                          .section(QStringLiteral("Commands:\n"), 1)
                                          .section(QStringLiteral("\n\n"), 0, 0)
                                          .split(u'\n');
-    ASSERT_EQ(commandNames.size(), 10) << help.out.toStdString();
+    ASSERT_EQ(commandNames.size(), 11) << help.out.toStdString();
     for (const QString &line : commandNames) {
         const QString name = line.trimmed().section(u' ', 0, 0);
         const CliResult each = runTamaro({name, QStringLiteral("--help")});
