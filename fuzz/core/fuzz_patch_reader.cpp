@@ -1,10 +1,13 @@
-// Any bytes as an UPS patch: the reader never crashes, hangs or allocates past
-// the largest image; it takes the patch or tells one line. A patch it takes
-// applies to an image (made of the input's own bytes) with a target of at
-// most 16 MiB, or tells one line.
-#include "UpsReader.h"
+// Any bytes as a patch of one format (PATCH_READER: IpsReader, UpsReader or
+// BpsReader, one fuzz target each): the reader never crashes, hangs or
+// allocates past the largest image; it takes the patch or tells one line. A
+// patch it takes applies to an image (made of the input's own bytes) with a
+// target of at most 16 MiB, or tells one line.
+#include "BpsReader.h"
+#include "IpsReader.h"
 #include "Patch.h"
 #include "PatchNumbers.h"
+#include "UpsReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     // Each input is tried as it is and with the magic in front.
     const QByteArray raw(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QByteArray &bytes : {raw, UpsReader::Magic.toByteArray() + raw}) {
+    for (const QByteArray &bytes : {raw, PATCH_READER::Magic.toByteArray() + raw}) {
         QString error;
         const std::optional<Patch> patch = Patch::read(bytes, &error);
         if (!patch) {
