@@ -9,15 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
-    DatFile::Contents contents;
+    DatContents contents;
     const QString error = ClrMameProReader::read(text, &contents);
     if (!error.isEmpty()) {
         if (!error.startsWith(QStringLiteral("line ")) || error.contains(u'\n'))
             std::abort();
         return 0;
     }
-    for (const DatFile::Entry &entry : contents.entries) {
-        if (entry.size < -1 || entry.game.size() > DatFile::MaxNameLength || entry.rom.size() > DatFile::MaxNameLength
+    for (const DatEntry &entry : contents.entries) {
+        if (entry.size < -1 || entry.game.size() > DatContents::MaxNameLength || entry.rom.size() > DatContents::MaxNameLength
             || entry.gameCodes.size() != entry.serials.size())
             std::abort();
     }

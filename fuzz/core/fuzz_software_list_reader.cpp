@@ -10,16 +10,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
-    DatFile::Contents contents;
+    DatContents contents;
     const QString error = SoftwareListReader::read(text, &contents);
     if (!error.isEmpty()) {
         if (!error.startsWith(QStringLiteral("line ")) || error.contains(u'\n'))
             std::abort();
         return 0;
     }
-    for (const DatFile::Entry &entry : contents.entries) {
-        if (entry.size < -1 || entry.description.size() > DatFile::MaxNameLength
-            || entry.altTitle.size() > DatFile::MaxNameLength)
+    for (const DatEntry &entry : contents.entries) {
+        if (entry.size < -1 || entry.description.size() > DatContents::MaxNameLength
+            || entry.altTitle.size() > DatContents::MaxNameLength)
             std::abort();
         for (const QString &code : entry.gameCodes) {
             if (code.size() != 4)
