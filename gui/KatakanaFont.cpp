@@ -9,12 +9,16 @@ constexpr char16_t katakanaA = 0xFF71;
 
 QString findFamily()
 {
-    // Asking for the one font directly is cheap; listing every family is not.
+    // IPAGothic, a JIS font, always has the half-width katakana: that the system
+    // lists it as Japanese is enough, and costs no font file. Checking its
+    // glyphs would map the file (half a megabyte) while the window starts,
+    // before any title is shown.
     const QString preferred = QStringLiteral("IPAGothic");
-    if (KatakanaFont::hasKatakana(preferred))
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.contains(preferred))
         return preferred;
     // Fonts that claim Japanese first; they are few, and nearly always the answer.
-    for (const QString &family : QFontDatabase::families(QFontDatabase::Japanese)) {
+    for (const QString &family : japanese) {
         if (KatakanaFont::hasKatakana(family))
             return family;
     }

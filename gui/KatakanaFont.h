@@ -8,8 +8,9 @@
 class KatakanaFont
 {
 public:
-    // "IPAGothic" when it is installed with the half-width katakana, otherwise the
-    // first installed family that has them, otherwise empty. Looked up once.
+    // "IPAGothic" when the system lists it as a Japanese font (it has the
+    // half-width katakana), otherwise the first installed family that has
+    // them, otherwise empty. Looked up once.
     static QString family();
     static bool isInstalled() { return !family().isEmpty(); }
 
