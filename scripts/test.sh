@@ -36,15 +36,29 @@ section() {
   echo "== $1 ($((SECONDS / 60)) min $((SECONDS % 60)) s so far)"
 }
 
+# Adds up what a run in DIR ran: each case the test programs report in
+# test-home/results, and once each test that is no such program (CTest's
+# options after DIR choose the tests, as for the run).
+count_runs() {
+  local dir=$1 report cases
+  shift
+  for report in "$dir"/test-home/results/*.xml; do
+    [ -e "$report" ] || continue
+    cases=$(grep -o -m 1 'tests="[0-9]*"' "$report" | head -n 1 | tr -dc 0-9)
+    total=$((total + ${cases:-0}))
+  done
+  total=$((total + $(ctest --test-dir "$dir" -N -LE '^cases$' "$@" | sed -n 's/^Total Tests: *//p')))
+}
+
 # Each run starts with an empty test-home, where the tests make their scratch
-# folders (the configure step makes it anew).
+# folders and reports (the configure step makes it anew).
 run_suite() {
   local dir=$1
   shift
   rm -rf "$dir/test-home"
   bash "$root/scripts/build.sh" "$dir" "${unity[@]}" "$@"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout "$timeout"
-  total=$((total + $(ctest --test-dir "$dir" -N | sed -n 's/^Total Tests: *//p')))
+  count_runs "$dir"
 }
 
 section "Plain build"
@@ -59,8 +73,8 @@ if grep -E 'Qt6(Gui|Widgets)|COMPONENTS[^)]*(Gui|Widgets)' "$scratch/nogui-trace
   echo "FAIL: the build without the window asked CMake for Qt Gui or Widgets" >&2
   exit 1
 fi
-ctest --test-dir "$nogui" --output-on-failure -j "$jobs" --timeout "$timeout" -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?'
-total=$((total + $(ctest --test-dir "$nogui" -N -R '^(test_core|test_core_tools|test_cli|test_install_layout)[.]?' | sed -n 's/^Total Tests: *//p')))
+ctest --test-dir "$nogui" --output-on-failure -j "$jobs" --timeout "$timeout" -R '^(test_core|test_cli|test_install_layout)'
+count_runs "$nogui" -R '^(test_core|test_cli|test_install_layout)'
 
 section "AddressSanitizer and UndefinedBehaviorSanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -96,4 +110,4 @@ for arch in x86_64 i686; do
   fi
 done
 
-echo "All test runs: $total passed, 0 failed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"
+echo "All test runs (cases and checks): $total passed, 0 failed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"
