@@ -9,21 +9,16 @@
 #include "ImageSource.h"
 #include "OptionNames.h"
 #include "Output.h"
+#include "OutputFile.h"
 #include "Patch.h"
+#include "PatchFile.h"
 #include "PatchNumbers.h"
 #include "PipedImage.h"
 #include "RomMirror.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QJsonObject>
-#include <QSaveFile>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -71,41 +66,6 @@ QString sourceMismatch(QByteArrayView rom, quint32 romCrc, const PatchInfo &info
                                  "that image)")
                       .arg(expected / rom.size())
                       .arg(expected);
-}
-
-// The patch file at nativePath, up to one byte more than any patch; nothing,
-// with *error set, when it cannot be read.
-std::optional<QByteArray> readFileBytes(const QByteArray &nativePath, QString *error)
-{
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *error = FileProblem::loadReason(nativePath, LoadOpenFailed, errno);
-        return std::nullopt;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        *error = FileProblem::loadReason(nativePath, LoadOpenFailed, EISDIR);
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    while (bytes.size() <= PatchNumbers::MaxPatchSize) {
-        const QByteArray chunk = file.read(std::min<qint64>(PatchNumbers::MaxPatchSize + 1 - bytes.size(), 1 << 20));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // Whether path, as given on the command line, names the same file as out.
@@ -244,8 +204,8 @@ bool PatchCommand::prepare(const QCommandLineParser &parser, const QStringList &
     }
     const FileName out(m_outputPath);
     const bool toStandardOutput = PipedImage::isStream(m_outputPath);
-    if (!m_outputPath.isEmpty() && !toStandardOutput && (!out.isValid() || !out.hasTextForm())) {
-        *error = QStringLiteral("-o: %1: the name is not UTF-8 text; give the file a UTF-8 name").arg(out.shown());
+    if (!m_outputPath.isEmpty() && !toStandardOutput && !out.isValid()) {
+        *error = QStringLiteral("-o: ") + FileName::invalidText();
         return false;
     }
     if (toStandardOutput && !m_dryRun && PipedImage::standardOutputIsTerminal()) {
@@ -341,7 +301,7 @@ std::optional<Patch> PatchCommand::readPatch(const QString &path, CommandContext
         if (bytes->isEmpty())
             return fail(QStringLiteral("LoadEmpty"), QStringLiteral("standard input is empty"));
     } else {
-        bytes = readFileBytes(name.native(), &problem);
+        bytes = PatchFile::read(name.native(), &problem);
         if (!bytes)
             return fail(QStringLiteral("LoadOpenFailed"), problem);
     }
@@ -366,15 +326,9 @@ bool PatchCommand::writeOutput(const QByteArray &bytes, CommandContext &context)
         }
         return true;
     }
-    const FileName name(m_outputPath);
-    QSaveFile file(QFile::decodeName(name.native()));
-    int error = 0;
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || (error = errno, !file.commit())) {
-        if (error == 0)
-            error = errno;
-        const QString reason = FileProblem::saveReason(name.native(), error);
-        context.output.problem(m_outputPath, QStringLiteral("the file could not be written (%1)")
-                                                 .arg(reason.isEmpty() ? file.errorString() : reason));
+    const QString problem = OutputFile::write(FileName(m_outputPath).native(), bytes);
+    if (!problem.isEmpty()) {
+        context.output.problem(m_outputPath, QStringLiteral("the file could not be written (%1)").arg(problem));
         return false;
     }
     return true;
@@ -424,8 +378,8 @@ int PatchCommand::apply(const QString &romPath, const QString &patchPath, Comman
     }
     const quint32 romCrc = PatchNumbers::crc32(*rom);
     if (info.sourceSize) {
-        const bool isSource = rom->size() == *info.sourceSize && romCrc == *info.sourceCrc32;
-        if (!isSource && rom->size() == *info.targetSize && romCrc == *info.targetCrc32) {
+        const bool isSource = info.isSource(rom->size(), romCrc);
+        if (!isSource && info.isTarget(rom->size(), romCrc)) {
             output.problem(romPath, QStringLiteral("the image is already the one the patch makes (its size and CRC32)")
                                         + nothingWritten);
             return ExitFileFailed;

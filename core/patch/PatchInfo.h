@@ -36,6 +36,18 @@ struct PatchInfo
     // BPS: the metadata as written (usually XML text, often empty).
     QByteArray metadata;
 
+    // Whether an image of this size and CRC32 is the one the patch expects,
+    // or the one it makes; an IPS patch names neither, so any image may be
+    // its source and none is known to be its target.
+    bool isSource(qint64 size, quint32 crc32) const
+    {
+        return !sourceSize || !sourceCrc32 || (size == *sourceSize && crc32 == *sourceCrc32);
+    }
+    bool isTarget(qint64 size, quint32 crc32) const
+    {
+        return targetSize && targetCrc32 && size == *targetSize && crc32 == *targetCrc32;
+    }
+
     // "IPS", "UPS", "BPS".
     static QString formatName(Format format)
     {

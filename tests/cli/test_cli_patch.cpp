@@ -6,6 +6,8 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString dash = QStringLiteral("-");
@@ -259,4 +261,40 @@ TEST_F(CliPatchTest, AnIpsPatchNamesTheDatEntriesBeforeAndAfter)
     EXPECT_EQ(applied.outText(), QStringLiteral("title: \"GAME\" -> \"MY TRANSLATION\"\n"
                                                 "dat before: Game (Japan) (Game (Japan).vb)\n"
                                                 "dat after: Game (Translated) (Game (Translated).vb)\n"));
+}
+
+// -o names the file as the bytes given, text or not; what is no regular file
+// (a FIFO) is refused and left as it was, never replaced by one; a link is
+// followed, and the file it names gets the result.
+TEST_F(CliPatchTest, OutputGoesToAnyNameButNeverOverWhatIsNoRegularFile)
+{
+    const QByteArray patch = nativePath("title\xff.bps");
+    const CliResult made = runTamaroBytes({"patch", "make", originalPath.toUtf8(), modifiedPath.toUtf8(), "-o", patch});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QByteArray image = nativePath("out\xfe.vb");
+    const CliResult applied = runTamaroBytes({"patch", "apply", originalPath.toUtf8(), patch, "-o", image});
+    ASSERT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(readNative(image), modified);
+
+    const QString fifo = path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const CliResult refused = runTamaro({QStringLiteral("patch"), QStringLiteral("make"), originalPath, modifiedPath,
+                                         QStringLiteral("--format"), QStringLiteral("ips"), QStringLiteral("-o"), fifo});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errText().contains(QStringLiteral("not a regular file"))) << refused.err.toStdString();
+    EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
+    EXPECT_EQ(QFileInfo(fifo).isFile(), false);
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+
+    const QString target = write(QStringLiteral("target.vb"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QString link = path(QStringLiteral("link.vb"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const CliResult viaLink = runTamaroBytes({"patch", "apply", originalPath.toUtf8(), patch, "-o", link.toUtf8()});
+    EXPECT_EQ(viaLink.exitCode, 0) << viaLink.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(read(target), modified);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }

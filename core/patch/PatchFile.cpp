@@ -1,0 +1,47 @@
+#include "PatchFile.h"
+
+#include "FileProblem.h"
+#include "PatchNumbers.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<QByteArray> PatchFile::read(const QByteArray &nativePath, QString *error)
+{
+    // A terminal named here is read, never made the controlling one.
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = FileProblem::loadReason(nativePath, LoadOpenFailed, errno);
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        *error = FileProblem::loadReason(nativePath, LoadOpenFailed, EISDIR);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    while (bytes.size() <= PatchNumbers::MaxPatchSize) {
+        const QByteArray chunk = file.read(std::min<qint64>(PatchNumbers::MaxPatchSize + 1 - bytes.size(), 1 << 20));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
