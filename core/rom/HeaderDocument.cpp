@@ -30,6 +30,7 @@ TamaroLoadStatus HeaderDocument::loadFrom(const QByteArray &nativePath, const QS
     const TamaroLoadStatus status = m_library.LoadVbRom(nativePath, m_image);
     m_loaded = status == LoadOk;
     m_shown.reset();
+    m_bytesEdited = false;
     if (!m_loaded) {
         m_path.clear();
         m_stored = RomHeader();
@@ -60,6 +61,7 @@ void HeaderDocument::close()
     m_path.clear();
     m_stored = RomHeader();
     m_shown.reset();
+    m_bytesEdited = false;
 }
 
 void HeaderDocument::allocate()
@@ -116,6 +118,8 @@ bool HeaderDocument::isModified(const Fields &edited) const
 {
     if (!m_loaded)
         return false;
+    if (m_bytesEdited)
+        return true;
     const auto header = toHeader(edited);
     if (!header)
         return true;
@@ -149,6 +153,27 @@ bool HeaderDocument::replaceImage(QByteArrayView bytes)
     return true;
 }
 
+bool HeaderDocument::patchImage(QByteArrayView bytes)
+{
+    if (!replaceImage(bytes))
+        return false;
+    m_bytesEdited = true;
+    return true;
+}
+
+std::optional<QByteArray> HeaderDocument::imageWith(const Fields &edited) const
+{
+    const auto header = toHeader(edited);
+    if (!m_loaded || !header)
+        return std::nullopt;
+    RomImage copy;
+    copy.reserve(m_image.length);
+    std::memcpy(copy.bytes.get(), m_image.bytes.get(), std::size_t(m_image.length));
+    copy.length = m_image.length;
+    header->write(copy);
+    return copy.view().toByteArray();
+}
+
 TamaroSaveStatus HeaderDocument::save(const QString &path)
 {
     return saveTo(QFile::encodeName(path), path);
@@ -166,6 +191,7 @@ TamaroSaveStatus HeaderDocument::saveTo(const QByteArray &nativePath, const QStr
         m_path = path;
         m_stored = RomHeader::read(m_image);
         m_shown.reset();
+        m_bytesEdited = false;
     }
     return status;
 }

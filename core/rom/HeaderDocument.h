@@ -97,9 +97,10 @@ public:
     // edits applied since (as written, so without trailing spaces and cut at
     // each field's width).
     Fields imageFields() const;
-    // Whether these fields would change the header as loaded or last saved:
-    // compared as the bytes they would write, so trailing spaces do not count.
-    // Fields with a character that has no header byte always count as a change.
+    // Whether these fields would change the header as loaded or last saved
+    // (compared as the bytes they would write, so trailing spaces do not
+    // count), or a patch changed the image since. Fields with a character that
+    // has no header byte always count as a change.
     bool isModified(const Fields &edited) const;
     // The fields as a window first shows them, when that differs from the
     // header (the code boxes show codes in upper case): until the next load or
@@ -116,6 +117,14 @@ public:
     // is loaded or the bytes are too short for a header or longer than
     // RomImage::RomCapacity.
     bool replaceImage(QByteArrayView bytes);
+    // Replaces the image in memory with bytes as an edit of the user's (a patch
+    // applied): as replaceImage(), but isModified() holds whatever the fields,
+    // until the next load or save.
+    bool patchImage(QByteArrayView bytes);
+    // A copy of the image with the edited fields in its header, as a save
+    // would write it; nothing when no image is loaded or a character has no
+    // byte.
+    std::optional<QByteArray> imageWith(const Fields &edited) const;
     // Writes the image to path. On SaveOk path becomes the document's path and
     // the header saved becomes the one isModified compares with. Throws
     // RomLibraryError when the library cannot be used.
@@ -151,6 +160,8 @@ private:
     RomHeader m_stored;
     // The header the fields first shown would write.
     std::optional<RomHeader> m_shown;
+    // Bytes changed in memory by patchImage() since the load or the save.
+    bool m_bytesEdited = false;
 };
 
 #endif
