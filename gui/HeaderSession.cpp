@@ -62,13 +62,17 @@ void HeaderSession::start()
 
 // ---- Messages ---------------------------------------------------------------
 
+QWidget *HeaderSession::dialogParent() const
+{
+    return m_window && m_window->isVisible() ? m_window.data() : nullptr;
+}
+
 QMessageBox::StandardButton HeaderSession::message(const QString &text, const QString &title, QMessageBox::Icon icon,
                                                    QMessageBox::StandardButtons buttons,
                                                    QMessageBox::StandardButton defaultButton)
 {
     const Busy busy(*this);
-    QWidget *owner = m_window && m_window->isVisible() ? m_window.data() : nullptr;
-    return m_dialogs.message(owner, text, title, icon, buttons, defaultButton);
+    return m_dialogs.message(dialogParent(), text, title, icon, buttons, defaultButton);
 }
 
 bool HeaderSession::question(const QString &text, const QString &title, QMessageBox::Icon icon)
@@ -106,6 +110,17 @@ bool HeaderSession::isModified() const
     return m_document.isModified(m_fields);
 }
 
+bool HeaderSession::takePatchedImage(QByteArrayView bytes)
+{
+    if (!isOpen() || bytes.size() > RomImage::RomCapacity || !RomHeader::fits(int32_t(bytes.size())))
+        return false;
+    if (m_original.isNull())
+        m_original = m_document.image().view().toByteArray();
+    m_document.patchImage(bytes);
+    emit patched();
+    return true;
+}
+
 bool HeaderSession::discardChangesAllowed()
 {
     if (!isModified())
@@ -127,6 +142,7 @@ void HeaderSession::loadedFrom(const QString &path, const QByteArray &archive, c
 {
     m_archive = archive;
     m_member = member;
+    m_original = QByteArray();
     m_open = true;
     setPath(path);
     if (m_member.isEmpty()) {
@@ -230,6 +246,7 @@ void HeaderSession::close()
     m_watch.stop();
     m_archive.clear();
     m_member.clear();
+    m_original = QByteArray();
     m_path.clear();
     m_open = false;
     emit closed();
@@ -266,9 +283,11 @@ bool HeaderSession::saveToCurrentFile()
         showMessage(HeaderDocument::saveMessage(status));
         return false;
     }
-    // The image is a loose file now, whatever it was read from.
+    // The image is a loose file now, whatever it was read from, and the one
+    // a patch starts from.
     m_archive.clear();
     m_member.clear();
+    m_original = QByteArray();
     // The file now holds these bytes: the session's own save is no change.
     m_watch.watch(m_path, m_document.image().view());
     m_recent.AddRecentFile(m_path);

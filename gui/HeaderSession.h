@@ -80,8 +80,21 @@ public:
     const RecentFileList &recentFiles() const { return m_recent; }
     FileChangeWatch &fileWatch() { return m_watch; }
     WindowDialogs &dialogs() { return m_dialogs; }
+    // The window boxes and dialogs belong to, while it is shown.
+    QWidget *dialogParent() const;
     // The file dialog of Open and Save As, its name kept between uses.
     CommonDialog &fileDialog() { return m_fileDialog; }
+
+    // The image as opened or last saved, before the patches applied since.
+    QByteArrayView originalImage() const
+    {
+        return m_original.isNull() ? m_document.image().view() : QByteArrayView(m_original);
+    }
+    // Takes bytes, what a patch made of the image, as the image with unsaved
+    // edits (patched). False, changing nothing, when no image is open or the
+    // bytes cannot be one here (too short for a header, longer than
+    // RomImage::RomCapacity).
+    bool takePatchedImage(QByteArrayView bytes);
 
     // The four fields as the window shows them now; handed in at every change.
     void setFields(const HeaderDocument::Fields &fields) { m_fields = fields; }
@@ -143,6 +156,9 @@ signals:
     void pathChanged(const QString &path);
     // No image is open any more.
     void closed();
+    // A patch changed the image (takePatchedImage): the window shows its
+    // fields as for a load, as unsaved edits.
+    void patched();
     // An operation ended with a box that told the user why (after the box).
     void problem(const QString &text);
     // The file holds news another program wrote; see offerReload().
@@ -176,6 +192,8 @@ private:
     QString m_path;
     QByteArray m_archive;
     QByteArray m_member;
+    // The image as opened or saved, kept once a patch changes it; null before.
+    QByteArray m_original;
     // Between loaded() and closed().
     bool m_open = false;
     int m_busy = 0;

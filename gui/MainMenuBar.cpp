@@ -31,6 +31,8 @@ MainMenuBar::MainMenuBar(QWidget *parent)
                              QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuFileOpenFolder = makeAction(mnuFile, "mnuFileOpenFolder", QStringLiteral("Open &Folder..."),
                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    mnuFileApplyPatch = makeAction(mnuFile, "mnuFileApplyPatch", QStringLiteral("Apply &Patch..."));
+    mnuFileCreatePatch = makeAction(mnuFile, "mnuFileCreatePatch", QStringLiteral("Crea&te Patch..."));
     mnuFileClose = makeAction(mnuFile, "mnuFileClose", QStringLiteral("&Close ROM"));
     mnuFileSep1 = makeSeparator(mnuFile, "mnuFileSep1");
     mnuFileSave = makeAction(mnuFile, "mnuFileSave", QStringLiteral("&Save ROM"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -72,6 +74,8 @@ void MainMenuBar::showRecentFiles(const RecentFileList::Menu &menu)
 
 void MainMenuBar::setImageCommandsEnabled(bool enabled, bool runnable)
 {
+    mnuFileApplyPatch->setEnabled(enabled);
+    mnuFileCreatePatch->setEnabled(enabled);
     mnuFileClose->setEnabled(enabled);
     mnuFileSave->setEnabled(enabled);
     mnuFileSaveAs->setEnabled(enabled);

@@ -1,5 +1,5 @@
-// The main window's menu bar: File (open, close, save, run, the Recent Files
-// submenu, quit) and Help. It holds the actions; the window connects them to
+// The main window's menu bar: File (open, patches, close, save, run, the
+// Recent Files submenu, quit) and Help. It holds the actions; the window connects them to
 // its commands, and the Recent Files items show what the recent list holds.
 #ifndef MAINMENUBAR_H
 #define MAINMENUBAR_H
@@ -30,6 +30,8 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileOpenFolder = nullptr;
+    QAction *mnuFileApplyPatch = nullptr;
+    QAction *mnuFileCreatePatch = nullptr;
     QAction *mnuFileClose = nullptr;
     QAction *mnuFileSep1 = nullptr;
     QAction *mnuFileSave = nullptr;

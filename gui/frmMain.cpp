@@ -87,6 +87,7 @@ frmMain::frmMain(const Environment &environment, QWidget *parent)
     , m_environment(environment)
     , m_session(std::make_unique<HeaderSession>(*environment.store, environment.appDir + RomLibrary::fileName(),
                                                 *environment.dialogs, this))
+    , m_patches(*m_session)
     , dlgTamaro(m_session->fileDialog())
 {
     initResources();
@@ -158,6 +159,8 @@ void frmMain::CreateLayout()
     mnuFile = menus.mnuFile;
     mnuFileOpen = menus.mnuFileOpen;
     mnuFileOpenFolder = menus.mnuFileOpenFolder;
+    mnuFileApplyPatch = menus.mnuFileApplyPatch;
+    mnuFileCreatePatch = menus.mnuFileCreatePatch;
     mnuFileClose = menus.mnuFileClose;
     mnuFileSep1 = menus.mnuFileSep1;
     mnuFileSave = menus.mnuFileSave;
@@ -183,6 +186,8 @@ void frmMain::ConnectLayout()
 {
     connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
     connect(mnuFileOpenFolder, &QAction::triggered, this, &frmMain::mnuFileOpenFolder_Click);
+    connect(mnuFileApplyPatch, &QAction::triggered, this, &frmMain::mnuFileApplyPatch_Click);
+    connect(mnuFileCreatePatch, &QAction::triggered, this, &frmMain::mnuFileCreatePatch_Click);
     connect(mnuFileClose, &QAction::triggered, this, &frmMain::mnuFileClose_Click);
     connect(mnuFileSave, &QAction::triggered, this, &frmMain::mnuFileSave_Click);
     connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
@@ -200,6 +205,7 @@ void frmMain::ConnectLayout()
     connect(&m_session->recentFiles(), &RecentFileList::changed, this,
             [this] { m_menus->showRecentFiles(m_session->recentFiles().menu()); });
     connect(m_session.get(), &HeaderSession::loaded, this, &frmMain::showLoadedImage);
+    connect(m_session.get(), &HeaderSession::patched, this, &frmMain::showLoadedImage);
     connect(m_session.get(), &HeaderSession::closed, this, &frmMain::showNoImage);
     connect(m_session.get(), &HeaderSession::saved, this, &frmMain::showSaved);
     connect(m_session.get(), &HeaderSession::pathChanged, lblFileName, &QLabel::setText);
@@ -400,6 +406,18 @@ void frmMain::mnuFileOpenFolder_Click()
     }();
     if (!folder.isEmpty())
         OpenFolder(folder);
+}
+
+void frmMain::mnuFileApplyPatch_Click()
+{
+    const HeaderSession::Busy busy(*m_session);
+    m_patches.apply();
+}
+
+void frmMain::mnuFileCreatePatch_Click()
+{
+    const HeaderSession::Busy busy(*m_session);
+    m_patches.create();
 }
 
 void frmMain::OpenFolder(const QString &path)

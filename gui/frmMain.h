@@ -9,6 +9,7 @@
 #include "HeaderFieldPanel.h"
 #include "HeaderSession.h"
 #include "MainMenuBar.h"
+#include "PatchActions.h"
 
 #include <QByteArrayView>
 #include <QIcon>
@@ -73,6 +74,7 @@ private:
     // Before the controls: dlgTamaro is the session's.
     Environment m_environment;
     std::unique_ptr<HeaderSession> m_session;
+    PatchActions m_patches;
 
 public:
     // The program's icon, drawn for the sizes of title bars and task switchers.
@@ -167,6 +169,8 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFileOpen = nullptr;
     QAction *mnuFileOpenFolder = nullptr;
+    QAction *mnuFileApplyPatch = nullptr;
+    QAction *mnuFileCreatePatch = nullptr;
     QAction *mnuFileClose = nullptr;
     QAction *mnuFileSep1 = nullptr;
     QAction *mnuFileSave = nullptr;
@@ -185,6 +189,10 @@ public:
 public slots:
     void mnuFileOpen_Click();
     void mnuFileOpenFolder_Click();
+    // A patch applied to the image as shown, as unsaved edits; a patch made
+    // of the edits since the image was opened or saved (PatchActions).
+    void mnuFileApplyPatch_Click();
+    void mnuFileCreatePatch_Click();
     void mnuFileClose_Click();
     void mnuFileSave_Click();
     void mnuFileSaveAs_Click();

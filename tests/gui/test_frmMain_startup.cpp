@@ -280,6 +280,10 @@ void TestStartup::menus_data()
     QTest::newRow("mnuFileOpen") << QStringLiteral("mnuFileOpen") << QStringLiteral("&Open ROM...") << QKeySequence(QStringLiteral("Ctrl+O")) << true;
     QTest::newRow("mnuFileOpenFolder") << QStringLiteral("mnuFileOpenFolder") << QStringLiteral("Open &Folder...")
                                        << QKeySequence(QStringLiteral("Ctrl+Shift+O")) << true;
+    QTest::newRow("mnuFileApplyPatch") << QStringLiteral("mnuFileApplyPatch") << QStringLiteral("Apply &Patch...")
+                                       << QKeySequence() << false;
+    QTest::newRow("mnuFileCreatePatch") << QStringLiteral("mnuFileCreatePatch") << QStringLiteral("Crea&te Patch...")
+                                        << QKeySequence() << false;
     QTest::newRow("mnuFileClose") << QStringLiteral("mnuFileClose") << QStringLiteral("&Close ROM") << QKeySequence() << false;
     QTest::newRow("mnuFileSave") << QStringLiteral("mnuFileSave") << QStringLiteral("&Save ROM") << QKeySequence(QStringLiteral("Ctrl+S")) << false;
     QTest::newRow("mnuFileSaveAs") << QStringLiteral("mnuFileSaveAs") << QStringLiteral("Save ROM &As...") << QKeySequence(QStringLiteral("Ctrl+A"))
@@ -322,7 +326,7 @@ void TestStartup::listsAndWindow()
     QStringList fileItems;
     for (QAction *action : window.mnuFile->actions())
         fileItems << action->objectName();
-    QCOMPARE(fileItems, strings({"mnuFileOpen", "mnuFileOpenFolder", "mnuFileClose", "mnuFileSep1", "mnuFileSave", "mnuFileSaveAs",
+    QCOMPARE(fileItems, strings({"mnuFileOpen", "mnuFileOpenFolder", "mnuFileApplyPatch", "mnuFileCreatePatch", "mnuFileClose", "mnuFileSep1", "mnuFileSave", "mnuFileSaveAs",
                                      "mnuFileRun", "mnuFileSep2", "mnuFileRecent", "mnuFileSep3", "mnuFileExit"}));
     QCOMPARE(window.mnuFileRecent->title(), QStringLiteral("&Recent Files"));
     QCOMPARE(window.mnuFileRecent->actions().size(), 10);
