@@ -68,7 +68,7 @@ void PatchActions::apply()
     const QString name = fileName(path);
 
     QString problem;
-    const std::optional<QByteArray> bytes = PatchFile::read(QFile::encodeName(path), &problem);
+    const std::optional<QByteArray> bytes = PatchFile::read(QFile::encodeName(path), &problem, PatchFile::Accept::RegularFile);
     const std::optional<Patch> patch = bytes ? Patch::read(*bytes, &problem) : std::nullopt;
     if (!patch) {
         tell(name + QStringLiteral(": ") + problem, applyTitle);

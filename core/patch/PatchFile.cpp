@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<QByteArray> PatchFile::read(const QByteArray &nativePath, QString *error)
+std::optional<QByteArray> PatchFile::read(const QByteArray &nativePath, QString *error, Accept accept)
 {
-    // A terminal named here is read, never made the controlling one.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Opened without waiting for a FIFO's writer when only a regular file will
+    // do; a terminal named here is read, never made the controlling one.
+    const int nonBlocking = accept == Accept::RegularFile ? O_NONBLOCK : 0;
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | nonBlocking);
     if (fd < 0) {
         *error = FileProblem::loadReason(nativePath, LoadOpenFailed, errno);
         return std::nullopt;
@@ -24,6 +26,11 @@ std::optional<QByteArray> PatchFile::read(const QByteArray &nativePath, QString 
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
         *error = FileProblem::loadReason(nativePath, LoadOpenFailed, EISDIR);
+        return std::nullopt;
+    }
+    if (accept == Accept::RegularFile && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = FileProblem::loadReason(nativePath, LoadOpenFailed, 0);
         return std::nullopt;
     }
     QFile file;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int imageLength = 0x2000;
@@ -157,6 +159,8 @@ void TestPatch::whatIsNoPatchIsToldAndChangesNothing_data()
     QTest::newRow("the image itself") << QByteArray() << QStringLiteral("not a patch");
     QTest::newRow("truncated") << QByteArray("BPS1\x80\x80", 6) << QStringLiteral("game.bps:");
     QTest::newRow("no records") << QByteArray("PATCHEOF") << QStringLiteral("changes nothing");
+    // Chosen in the dialog, a FIFO nobody writes to must not hold the window.
+    QTest::newRow("a FIFO") << QByteArray("fifo") << QStringLiteral("it is a FIFO, not a regular file");
 }
 
 void TestPatch::whatIsNoPatchIsToldAndChangesNothing()
@@ -166,7 +170,14 @@ void TestPatch::whatIsNoPatchIsToldAndChangesNothing()
     MainWindowFixture f;
     const QString file = openOriginal(f);
     frmMain &window = *f.window;
-    f.dialogs.files.enqueue(bytes.isEmpty() ? file : f.writeFile(QStringLiteral("game.bps"), bytes));
+    QString patch = file;
+    if (bytes == "fifo") {
+        patch = f.path(QStringLiteral("game.bps"));
+        QVERIFY(::mkfifo(QFile::encodeName(patch).constData(), 0600) == 0);
+    } else if (!bytes.isEmpty()) {
+        patch = f.writeFile(QStringLiteral("game.bps"), bytes);
+    }
+    f.dialogs.files.enqueue(patch);
     window.mnuFileApplyPatch->trigger();
     const QList<DialogRequest> boxes = f.dialogs.messages();
     QCOMPARE(boxes.size(), 1);
