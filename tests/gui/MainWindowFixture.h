@@ -119,6 +119,17 @@ public:
         dialogs.files.enqueue(file);
         window->mnuFileOpen->trigger();
     }
+
+    // Starts the window, writes bytes to the file name in the test folder and
+    // opens it through the menu; the boxes and dialogs so far are forgotten.
+    QString startWithImage(const QString &name, const QByteArray &bytes)
+    {
+        start();
+        const QString file = writeFile(name, bytes);
+        openThroughMenu(file);
+        dialogs.requests.clear();
+        return file;
+    }
 };
 
 #endif

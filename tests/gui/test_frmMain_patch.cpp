@@ -48,11 +48,7 @@ private:
 
     QString openOriginal(MainWindowFixture &f, const QString &name = QStringLiteral("game.vb"))
     {
-        f.start();
-        const QString file = f.writeFile(name, original);
-        f.openThroughMenu(file);
-        f.dialogs.requests.clear();
-        return file;
+        return f.startWithImage(name, original);
     }
 
 private slots:

@@ -41,11 +41,7 @@ private:
 
     QString openOriginal(MainWindowFixture &f, const QString &name = QStringLiteral("game.vb"))
     {
-        f.start();
-        const QString file = f.writeFile(name, original);
-        f.openThroughMenu(file);
-        f.dialogs.requests.clear();
-        return file;
+        return f.startWithImage(name, original);
     }
 
     // The edits of the save cases: title "SAMPLE GAME", manufacturer "0", no ROM ID, version 1.255.
