@@ -14,6 +14,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic fontconfig
   xdg-utils desktop-file-utils shared-mime-info
+  appstream dpkg-dev lintian man-db
 )
 
 missing=()
