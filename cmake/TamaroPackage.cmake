@@ -44,7 +44,12 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 # One package per component, named after it: tamaro_1.0.0_amd64.deb.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL tamaro tamaro-header)
+# The library is always built, and packaged in tamaro; a build without the
+# window makes no tamaro-header.
+set(CPACK_COMPONENTS_ALL tamaro)
+if(TAMARO_BUILD_GUI)
+  list(APPEND CPACK_COMPONENTS_ALL tamaro-header)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAMARO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -22,11 +22,17 @@ stop() {
   echo "FAIL: package step: $*" >&2
   exit 1
 }
+# Whether dpkg knows the package in any state but not installed (config files left too).
+present() {
+  local state
+  state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || return 1
+  [ "${state:1:1}" != n ]
+}
 installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 ~ /^.i/ { print $2 }' | sort; }
 
 [ "$(id -u)" -eq 0 ] || stop "installing the packages needs root"
 for package in "${ours[@]}"; do
-  if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed'; then
+  if present "$package"; then
     stop "$package is already installed here; the step installs and purges its own"
   fi
 done
@@ -47,7 +53,7 @@ echo "${debs[*]##*/}"
 
 echo "-- lintian"
 # Errors fail; warnings are listed in the README ("Debian packages").
-lintian --fail-on error --no-tag-display-limit "${debs[@]}" || stop "lintian found errors (above)"
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || stop "lintian found errors (above)"
 
 # The earlier version the install goes over: the same packages, numbered lower.
 earlier=$version~earlier
@@ -61,8 +67,9 @@ for deb in "${debs[@]}"; do
 done
 rm -rf "$scratch/earlier/tree"
 
-# The user's settings, which neither installing nor purging may touch.
-settings="${XDG_CONFIG_HOME:-$HOME/.config}/Tamaro Utils"
+# A made-up user's settings, which neither installing nor purging may touch.
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+settings="$XDG_CONFIG_HOME/Tamaro Utils"
 mkdir -p "$settings"
 printf '[RecentFiles]\nfile1=/home/user/game.vb\n' >"$settings/Tamaro Header.conf"
 settings_before=$(cd "$settings" && find . -type f -exec md5sum {} + | sort)
@@ -71,13 +78,15 @@ before=$(installed_packages)
 cleanup() {
   local status=$? added
   for package in "${ours[@]}"; do
-    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed'; then
+    if present "$package"; then
       apt-get purge -y "${ours[@]}" >>"$scratch/apt.log" 2>&1 || echo "FAIL: package step: could not purge ${ours[*]}" >&2
       break
     fi
   done
-  # Whatever apt installed for them goes too.
-  added=$(comm -13 <(echo "$before") <(installed_packages))
+  # Whatever apt installed for them goes too: the packages this step's apt
+  # runs set up that were not installed before (not others' installs meanwhile).
+  added=$(sed -n 's/^Setting up \([^: ]*\).*/\1/p' "$scratch/apt.log" 2>/dev/null | sort -u \
+    | comm -23 - <(echo "$before") | grep -vx -e tamaro -e tamaro-header || true)
   if [ -n "$added" ]; then
     # shellcheck disable=SC2086
     apt-get purge -y $added >>"$scratch/apt.log" 2>&1 || echo "FAIL: package step: could not purge $added" >&2
@@ -134,6 +143,9 @@ echo "tamaro pulls $(wc -l <<<"$chain") packages, none of Qt Gui, Widgets or X11
 echo "-- purge"
 files=$(dpkg -L "${ours[@]}" | sort -u)
 apt-get purge -y "${ours[@]}" >>"$scratch/apt.log" 2>&1 || stop "apt-get purge ${ours[*]} failed"
+for package in "${ours[@]}"; do
+  ! present "$package" || fail "dpkg still knows $package after the purge"
+done
 left=$(while read -r path; do
   [ "$path" = /. ] && continue
   if [ -d "$path" ] && [ ! -L "$path" ]; then

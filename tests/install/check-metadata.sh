@@ -26,6 +26,7 @@ fi
 status=0
 report=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || status=$?
 echo "$report"
+echo "(appstreamcli's warnings and infos are listed in the README, \"Debian packages\"; only errors fail)"
 # Errors fail; warnings, infos and pedantic notes are shown above.
 if grep -q '^E:' <<<"$report"; then
   fail "appstreamcli validate found errors in $(basename "$metainfo")"
