@@ -91,7 +91,10 @@ cleanup() {
     # shellcheck disable=SC2086
     apt-get purge -y $added >>"$scratch/apt.log" 2>&1 || echo "FAIL: package step: could not purge $added" >&2
   fi
-  [ "$status" -eq 0 ] || echo "FAIL: package step: stopped; apt's log in $scratch/apt.log" >&2
+  if [ "$status" -ne 0 ] && [ -f "$scratch/apt.log" ]; then
+    echo "-- the end of apt's log:" >&2
+    tail -n 15 "$scratch/apt.log" >&2
+  fi
 }
 trap cleanup EXIT
 
