@@ -28,6 +28,8 @@ present() {
   state=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || return 1
   [ "${state:1:1}" != n ]
 }
+# A part's title, with the step's time so far.
+phase() { echo "-- $1 ($((SECONDS - started)) s so far)"; }
 installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 ~ /^.i/ { print $2 }' | sort; }
 
 [ "$(id -u)" -eq 0 ] || stop "installing the packages needs root"
@@ -39,7 +41,7 @@ done
 rm -rf "$scratch"
 mkdir -p "$scratch"
 
-echo "-- packages"
+phase "packages"
 bash "$root/scripts/package.sh" >"$scratch/package.log" 2>&1 || {
   tail -n 40 "$scratch/package.log" >&2
   stop "scripts/package.sh failed (the end of its log above)"
@@ -51,7 +53,7 @@ done
 version=$(dpkg-deb -f "${debs[0]}" Version)
 echo "${debs[*]##*/}"
 
-echo "-- lintian"
+phase "lintian"
 # Errors fail; warnings are listed in the README ("Debian packages").
 lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || stop "lintian found errors (above)"
 
@@ -98,7 +100,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "-- install $earlier, then $version over it"
+phase "install $earlier, then $version over it"
 apt-get install -y "$scratch"/earlier/*.deb >"$scratch/apt.log" 2>&1 || {
   tail -n 20 "$scratch/apt.log" >&2
   stop "apt-get install of the earlier packages failed"
@@ -111,7 +113,7 @@ for package in "${ours[@]}"; do
   [ "$(dpkg-query -W -f='${Version}' "$package")" = "$version" ] || fail "$package $version did not replace $earlier"
 done
 
-echo "-- the installed programs"
+phase "the installed programs"
 [ "$(command -v tamaro)" = /usr/bin/tamaro ] || fail "tamaro is not /usr/bin/tamaro on the PATH"
 out=$(tamaro --version 2>&1) || true
 [ "$out" = "tamaro $version" ] || fail "tamaro --version printed '$out', not 'tamaro $version'"
@@ -143,7 +145,7 @@ gui=$(grep -E '^(libqt6gui|libqt6widgets|libqt6opengl|libx11|libxcb|libxext|libx
 [ -z "$gui" ] || fail "tamaro's dependencies pull in $(echo $gui)"
 echo "tamaro pulls $(wc -l <<<"$chain") packages, none of Qt Gui, Widgets or X11"
 
-echo "-- purge"
+phase "purge"
 files=$(dpkg -L "${ours[@]}" | sort -u)
 apt-get purge -y "${ours[@]}" >>"$scratch/apt.log" 2>&1 || stop "apt-get purge ${ours[*]} failed"
 for package in "${ours[@]}"; do
