@@ -3,16 +3,28 @@
 #include "FileSizeLimitSignal.h"
 #include "QtWindowDialogs.h"
 #include "RecentFileList.h"
+#include "WindowCommandLine.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QSettings>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
     ignoreFileSizeLimitSignal();
+    // The arguments as the system passed them: a file name keeps its bytes.
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    // "--help" and "--version" are answered before there is any window, so
+    // they need no display.
+    const WindowCommandLine commandLine(arguments);
+    if (commandLine.answersAlone())
+        return commandLine.printAnswer(stdout);
+
     QApplication app(argc, argv);
     exitOnFirstExposeIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("Tamaro Header"));
@@ -22,10 +34,6 @@ int main(int argc, char *argv[])
     // The per-user settings of "Tamaro Utils".
     const std::unique_ptr<QSettings> store = RecentFileList::openUserStore();
     QtWindowDialogs dialogs;
-    // The arguments as the system passed them: a file name keeps its bytes.
-    QList<QByteArray> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QByteArray(argv[i]);
     frmMain window(frmMain::defaultEnvironment(*store, dialogs, arguments));
     if (!window.Form_Load())
         return 1;

@@ -2,8 +2,10 @@
 # Sets up, builds and runs every test: the suite plainly, the core and tamaro
 # built without the window, the suite again with AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a
-# fixed number of runs, and cross-builds the library for 32- and 64-bit Windows
-# to check the DLL. Benchmarks are built, not run (see bench/).
+# fixed number of runs, cross-builds the library for 32- and 64-bit Windows
+# to check the DLL, and last builds the Debian packages, checks them with
+# lintian, installs, runs and purges them (scripts/check-packages.sh).
+# Benchmarks are built, not run (see bench/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -109,5 +111,11 @@ for arch in x86_64 i686; do
     echo "-- $arch: no $arch-w64-mingw32-g++-posix, skipped"
   fi
 done
+
+section "Debian packages: built, lintian, installed over an earlier version, run, purged"
+# The machine is left as it was: the step purges what it installed, also when
+# a check fails, and then stops the run.
+bash "$root/scripts/check-packages.sh" "$scratch/packages"
+total=$((total + 1))
 
 echo "All test runs (cases and checks): $total passed, 0 failed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"

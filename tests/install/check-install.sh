@@ -3,7 +3,8 @@
 #   [CMAKE=cmake] check-install.sh BUILD_DIR SCRATCH_DIR BINDIR PROGRAMDIR LIBRARY_FILE PROGRAM...
 # Every program and the library share PROGRAMDIR, which is where the programs
 # look for the library. Where PROGRAMDIR is not BINDIR, each program has a
-# relative link in BINDIR. Every file and link installed is in the manifest.
+# relative link in BINDIR. Every file and link installed is in the manifest,
+# and in one of the packages' install components.
 set -euo pipefail
 build=$1 scratch=$2 bindir=$3 programdir=$4 library=$5
 shift 5
@@ -54,6 +55,14 @@ sort "$manifest" >"$scratch/manifest.txt"
 if ! diff -u "$scratch/manifest.txt" "$scratch/installed.txt" >"$scratch/manifest.diff"; then
   fail "install_manifest.txt and the installed files differ (- manifest, + installed):"
   cat "$scratch/manifest.diff" >&2
+fi
+
+# Every install rule names its package (COMPONENT tamaro or tamaro-header):
+# a file in no package would be left out of both.
+DESTDIR=$scratch/unspecified "${CMAKE:-cmake}" --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+if [ -d "$scratch/unspecified" ]; then
+  stray=$(cd "$scratch/unspecified" && find . ! -type d | sed 's/^\.//')
+  [ -z "$stray" ] || fail "installed in no package (an install rule without COMPONENT): $(echo $stray)"
 fi
 
 if [ "$failures" -ne 0 ]; then
