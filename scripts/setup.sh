@@ -14,7 +14,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic fontconfig
   xdg-utils desktop-file-utils shared-mime-info
-  mandoc bash-completion
+  mandoc bash-completion fish
 )
 
 missing=()
