@@ -9,7 +9,9 @@
 # - every option the page marks up is one the program knows: in a command's
 #   subsection and synopsis line, one that command takes; every command word
 #   (".Cm") is a command or a patch action;
-# - mandoc -T lint finds nothing above style level in any page.
+# - mandoc -T lint finds nothing above style level in any page;
+# - with COMPRESSED set to the build's folder of pages, each page there is the
+#   source's text, compressed with gzip -9 without a name or time.
 set -euo pipefail
 tamaro=$1 page=$2
 shift 2
@@ -128,6 +130,20 @@ if command -v mandoc >/dev/null; then
 else
   echo "mandoc is not installed (scripts/setup.sh installs it): the pages' lint is not checked" >&2
   [ "$failures" -eq 0 ] && exit 77
+fi
+
+if [ -n "${COMPRESSED:-}" ]; then
+  for each in "$page" "$@"; do
+    compressed=$COMPRESSED/$(basename "$each").gz
+    if ! gzip -dc "$compressed" | cmp -s - "$each"; then
+      fail "$compressed is not $(basename "$each") as the source has it"
+      continue
+    fi
+    # The header: flags (no name), modification time (none), extra flags (-9).
+    read -r flags time0 time1 time2 time3 extra < <(od -An -tu1 -j3 -N6 "$compressed")
+    [ "$((flags & 8))" -eq 0 ] && [ "$time0$time1$time2$time3" = 0000 ] && [ "$extra" -eq 2 ] \
+      || fail "$compressed holds a name or a time, or is not compressed with -9"
+  done
 fi
 
 if [ "$failures" -ne 0 ]; then
