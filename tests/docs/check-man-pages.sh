@@ -17,6 +17,8 @@ tamaro=$1 page=$2
 shift 2
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# has LIST WORD: whether the lines of LIST hold WORD (without a process per look).
+has() { [[ $'\n'$1$'\n' == *$'\n'"$2"$'\n'* ]]; }
 
 # The program's side.
 commands=$("$tamaro" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z]\{1,\}\) .*/\1/p')
@@ -73,25 +75,27 @@ marks=$(awk '
 ' "$page")
 marked() { awk -F'\t' -v s="$1" -v ss="$2" -v k="$3" '($1 == s || s == "*") && ($2 == ss || ss == "*") && $3 ~ k { print $4 }' <<<"$marks" | sort -u; }
 
+subsections=$(marked COMMANDS "*" '^Ss$')
 for command in $commands; do
-  if ! marked COMMANDS "*" '^Ss$' | grep -qxF "$command"; then
+  if ! has "$subsections" "$command"; then
     fail "tamaro $command has no subsection \".Ss $command\" under COMMANDS"
     continue
   fi
   described=$(marked COMMANDS "$command" '^It-Fl$')
   for option in ${known[$command]}; do
     case $option in -h | --help) continue ;; esac
-    grep -qxF -- "$option" <<<"$described" || fail "$option of tamaro $command is no item (\".It Fl\") of its subsection"
+    has "$described" "$option" || fail "$option of tamaro $command is no item (\".It Fl\") of its subsection"
   done
   for option in $(marked COMMANDS "$command" '^It-Fl$'); do
-    grep -qxF -- "$option" <<<"${known[$command]}" || fail "the subsection of $command describes $option, which tamaro $command does not take"
+    has "${known[$command]}" "$option" || fail "the subsection of $command describes $option, which tamaro $command does not take"
   done
 done
+page_options=$(marked "*" "*" 'Fl$')
 for option in -h --help; do
-  marked "*" "*" 'Fl$' | grep -qxF -- "$option" || fail "$option is not in the page"
+  has "$page_options" "$option" || fail "$option is not in the page"
 done
-for option in $(marked "*" "*" 'Fl$'); do
-  grep -qxF -- "$option" <<<"$all_options" || fail "the page names $option, which no command takes"
+for option in $page_options; do
+  has "$all_options" "$option" || fail "the page names $option, which no command takes"
 done
 
 # The synopsis lines, in SYNOPSIS and atop each subsection: each option with the
@@ -102,23 +106,23 @@ while IFS=$'\t' read -r section _ kind word; do
     Nm | End) synopsis_command= ;;
     Syn-Cm) synopsis_command=$word ;;
     Fl) if [ -n "$synopsis_command" ] && [ -n "${known[$synopsis_command]+set}" ]; then
-          grep -qxF -- "$word" <<<"${known[$synopsis_command]}" \
+          has "${known[$synopsis_command]}" "$word" \
             || fail "the synopsis gives tamaro $synopsis_command $word, which it does not take"
         fi ;;
   esac
 done <<<"$marks"
 
 for word in $(marked "*" "*" 'Cm$'); do
-  grep -qxF -- "$word" <<<"$commands"$'\n'"$(tr ' ' '\n' <<<"$actions")" \
+  has "$commands"$'\n'"${actions// /$'\n'}" "$word" \
     || fail "the page names the command \"$word\", which tamaro does not know"
 done
 
 listed=$(marked "LINT WARNINGS" "*" '^It-Li$')
 for name in $warnings; do
-  grep -qxF -- "$name" <<<"$listed" || fail "the lint warning $name is not in LINT WARNINGS"
+  has "$listed" "$name" || fail "the lint warning $name is not in LINT WARNINGS"
 done
 for name in $listed; do
-  grep -qxF -- "$name" <<<"$warnings" || fail "LINT WARNINGS names $name, which tamaro lint does not know"
+  has "$warnings" "$name" || fail "LINT WARNINGS names $name, which tamaro lint does not know"
 done
 
 # mandoc: nothing above style level ("referenced manual not found" is style).
