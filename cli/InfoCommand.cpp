@@ -78,8 +78,8 @@ QString InfoCommand::summary() const
 QString InfoCommand::details() const
 {
     return QStringLiteral("Text output is one \"field: value\" line each, a blank line between images.\n"
-                          "--json prints one JSON array with an object per image; the README lists its\n"
-                          "fields.\n");
+                          "--json prints one JSON array with an object per image; tamaro(1) lists its\n"
+                          "fields (\"man tamaro\").\n");
 }
 
 void InfoCommand::addOptions(QCommandLineParser &parser)

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic fontconfig
   xdg-utils desktop-file-utils shared-mime-info
+  mandoc bash-completion fish
 )
 
 missing=()
