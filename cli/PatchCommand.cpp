@@ -320,8 +320,10 @@ bool PatchCommand::writeOutput(const QByteArray &bytes, CommandContext &context)
     if (PipedImage::isStream(m_outputPath)) {
         QString problem;
         if (!context.output.writeData(bytes, &problem)) {
-            context.output.problem(m_outputPath,
-                                   QStringLiteral("the result could not be written to standard output (%1)").arg(problem));
+            context.output.problem(m_outputPath, QStringLiteral("the %1 could not be written to standard output (%2)")
+                                                     .arg(m_action == Action::Apply ? QStringLiteral("image")
+                                                                                    : QStringLiteral("patch"),
+                                                          problem));
             return false;
         }
         return true;

@@ -205,6 +205,14 @@ TEST_F(CliPatchTest, PipesCarryImagesAndPatches)
     EXPECT_EQ(read(out), modified);
     const CliResult info = runTamaroWithInput({QStringLiteral("patch"), QStringLiteral("info"), dash}, made.out);
     EXPECT_TRUE(info.outText().startsWith(QStringLiteral("file: -\nformat: BPS\n"))) << info.out.toStdString();
+
+    // Standard output that takes no image, a full disk or a pipe closed by
+    // its reader, is told on one line, status 1; no change line is printed.
+    const QByteArray ips = makePatch(QStringLiteral("title.ips"), original, modified).toUtf8();
+    const QByteArray large = write(QStringLiteral("large.vb"), original.repeated(256)).toUtf8(); // more than a pipe holds
+    const CliResult full = runTamaroBytes({"patch", "apply", large, ips, "-o", "-"}, QStringLiteral("> /dev/full"));
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err.toStdString(), "tamaro: -: the image could not be written to standard output (no space left on device)\n");
 }
 
 TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
