@@ -213,6 +213,8 @@ TEST_F(CliPatchTest, PipesCarryImagesAndPatches)
     const CliResult full = runTamaroBytes({"patch", "apply", large, ips, "-o", "-"}, QStringLiteral("> /dev/full"));
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_EQ(full.err.toStdString(), "tamaro: -: the image could not be written to standard output (no space left on device)\n");
+    const CliResult closed = runTamaroBytes({"patch", "apply", large, ips, "-o", "-"}, QStringLiteral("| true"));
+    EXPECT_EQ(closed.err.toStdString(), "tamaro: -: the image could not be written to standard output (broken pipe)\n");
 }
 
 TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
