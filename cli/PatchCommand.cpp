@@ -75,6 +75,11 @@ bool sameFile(const QString &path, const std::optional<FileIdentity> &out)
         return false;
     if (PipedImage::isStream(path))
         return FileIdentity::ofStandardInput() == out;
+    // A member of an archive is read from the archive.
+    QByteArray archive;
+    QByteArray member;
+    if (ImageSource::splitMember(FileName(path).native(), &archive, &member))
+        return FileIdentity::of(archive) == out;
     return FileIdentity::of(FileName(path).native()) == out;
 }
 
@@ -273,8 +278,32 @@ std::optional<QByteArray> PatchCommand::readImage(const QString &path, CommandCo
         context.output.problem(path, FileName::invalidText());
         return std::nullopt;
     }
-    const ImageSource::Item item =
-        PipedImage::isStream(path) ? ImageSource::readStandardInput() : ImageSource::readFile(name.native());
+    ImageSource::Item item;
+    if (PipedImage::isStream(path)) {
+        item = ImageSource::readStandardInput();
+    } else if (ImageSource::unitFor(name.native()).archive) {
+        // An archive: the image it holds, when it holds one only.
+        ImageSource source({name.native()});
+        std::optional<ImageSource::Item> first = source.next();
+        if (!first) {
+            context.output.problem(path, QStringLiteral("no image found"));
+            return std::nullopt;
+        }
+        item = std::move(*first);
+        if (item.ok() && source.next()) {
+            context.output.problem(path, QStringLiteral("the archive holds more than one image; name one as %1#MEMBER")
+                                             .arg(FileName(path).shown()));
+            return std::nullopt;
+        }
+    } else {
+        // A loose file, or an archive's member named as ARCHIVE#MEMBER.
+        QByteArray archive;
+        QByteArray member;
+        if (ImageSource::splitMember(name.native(), &archive, &member))
+            item = ImageSource({name.native()}).next().value_or(ImageSource::Item{});
+        else
+            item = ImageSource::readFile(name.native());
+    }
     if (!item.ok()) {
         context.output.problem(path, item.problem.isEmpty() ? FileProblem::loadReason(item.fileName, item.status, item.error)
                                                             : item.problem);

@@ -1,3 +1,4 @@
+#include "ArchiveTestSupport.h"
 #include "CliTestSupport.h"
 
 #include <QFile>
@@ -307,4 +308,45 @@ TEST_F(CliPatchTest, OutputGoesToAnyNameButNeverOverWhatIsNoRegularFile)
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// An archive is read as the image it holds, as info reads it, never as its own
+// bytes; one that holds several names one by ARCHIVE#MEMBER, and the patched
+// image never goes over the archive it came from.
+TEST_F(CliPatchTest, TheImageInAnArchiveIsPatchedNotTheArchive)
+{
+    const QString ips = makePatch(QStringLiteral("title.ips"), original, modified);
+    const QByteArray oneBytes = makeArchive(TestArchive::Zip, {{"game.vb", original}});
+    const QString one = write(QStringLiteral("one.zip"), oneBytes);
+    const QString two = write(QStringLiteral("two.zip"),
+                              makeArchive(TestArchive::Zip, {{"game.vb", original}, {"other.vb", makeImage(4096, "OTHER")}}));
+    const QString none = write(QStringLiteral("none.zip"), makeArchive(TestArchive::Zip, {{"readme.txt", "text"}}));
+    const QString out = path(QStringLiteral("out.vb"));
+    const QStringList apply{QStringLiteral("patch"), QStringLiteral("apply")};
+    for (const QString &rom : {one, two + QStringLiteral("#game.vb")}) {
+        QFile::remove(out);
+        const CliResult applied = runTamaro(apply + QStringList{rom, ips, QStringLiteral("-o"), out});
+        EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+        EXPECT_EQ(read(out), modified) << rom.toStdString();
+    }
+    QFile::remove(out);
+    const struct
+    {
+        QStringList arguments;
+        int status;
+        QString message;
+    } refusals[] = {
+        {apply + QStringList{two, ips, QStringLiteral("-o"), out}, 1, QStringLiteral("holds more than one image; name one as")},
+        {apply + QStringList{none, ips, QStringLiteral("-o"), out}, 1, QStringLiteral("no image found")},
+        {apply + QStringList{one + QStringLiteral("#game.vb"), ips, QStringLiteral("-o"), one}, 2,
+         QStringLiteral("it is the ROM read from")},
+    };
+    for (const auto &c : refusals) {
+        const CliResult result = runTamaro(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_TRUE(result.errText().contains(c.message)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    EXPECT_EQ(read(one), oneBytes);
 }
