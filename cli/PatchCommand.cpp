@@ -14,6 +14,7 @@
 #include "PatchFile.h"
 #include "PatchNumbers.h"
 #include "PipedImage.h"
+#include "RomHeader.h"
 #include "RomMirror.h"
 
 #include <QCommandLineParser>
@@ -428,6 +429,13 @@ int PatchCommand::apply(const QString &romPath, const QString &patchPath, Comman
     const std::optional<QByteArray> target = patch->apply(*rom, &problem);
     if (!target) {
         output.problem(patchPath, problem + nothingWritten);
+        return ExitFileFailed;
+    }
+    // Nothing reads an image without a header: no such file is made.
+    if (!RomHeader::fits(int32_t(target->size()))) {
+        output.problem(patchPath, QStringLiteral("the patched image is %1 bytes, too short to hold a header")
+                                      .arg(target->size())
+                                      + nothingWritten);
         return ExitFileFailed;
     }
     if (info.targetCrc32) {

@@ -112,6 +112,9 @@ TEST_F(CliPatchTest, RefusalsWriteNothingAndTellOneLine)
     const QString other = write(QStringLiteral("other.vb"), makeImage(4096, "OTHER"));
     const QString overdump = write(QStringLiteral("overdump.vb"), original.repeated(4));
     const QString empty = write(QStringLiteral("empty.ips"), "PATCHEOF");
+    // Records that change nothing, then a truncation size: nothing of the image is left.
+    const QString toNothing = write(QStringLiteral("nothing.ips"), QByteArray("PATCHEOF\0\0\0", 11));
+    const QString toHundred = write(QStringLiteral("hundred.ips"), QByteArray("PATCHEOF\0\0\x64", 11));
     QByteArray damagedBytes = read(bps);
     damagedBytes.chop(13);
     const QString damaged = write(QStringLiteral("damaged.bps"), damagedBytes + QByteArray(12, '\0'));
@@ -141,6 +144,10 @@ TEST_F(CliPatchTest, RefusalsWriteNothingAndTellOneLine)
         {"damaged", apply + QStringList{originalPath, damaged} + toOut, 1, QStringLiteral("damaged.bps: the ")},
         {"no records", apply + QStringList{originalPath, empty} + toOut, 1,
          QStringLiteral("the patch holds no records: it changes nothing")},
+        {"an empty result", apply + QStringList{originalPath, toNothing, QStringLiteral("--ignore-checksum")} + toOut, 1,
+         QStringLiteral("the patched image is 0 bytes, too short to hold a header")},
+        {"a result without a header", apply + QStringList{originalPath, toHundred} + toOut, 1,
+         QStringLiteral("the patched image is 100 bytes, too short to hold a header")},
         {"missing patch", apply + QStringList{originalPath, path(QStringLiteral("none.bps"))} + toOut, 1,
          QStringLiteral("none.bps: ")},
         {"same images", make + QStringList{originalPath, originalPath, QStringLiteral("--format"), QStringLiteral("ips")} + toOut, 1, QStringLiteral("nothing to patch")},
