@@ -317,8 +317,9 @@ std::optional<Patch> PatchCommand::readPatch(const QString &path, CommandContext
 {
     const auto fail = [&](const QString &status, const QString &text) {
         context.output.problem(path, text);
+        // The reason is the problem line, as for an image (none for a name the file system cannot take).
         if (context.output.isJson())
-            context.output.addError(path, status, text);
+            context.output.addError(path, status, text, status == u"InvalidName" ? QString() : text);
         return std::nullopt;
     };
     const FileName name(path);

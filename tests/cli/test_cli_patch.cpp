@@ -266,7 +266,8 @@ TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
     EXPECT_EQ(object[u"metadata"].toString(), QStringLiteral("<m>t</m>"));
     EXPECT_TRUE(object[u"patch_crc32_matches"].toBool());
     EXPECT_TRUE(object.contains(QStringLiteral("schema")));
-    EXPECT_TRUE(json.json()[1][u"error"].isObject());
+    EXPECT_EQ(json.json()[1][u"error"][u"status"].toString(), QStringLiteral("LoadOpenFailed"));
+    EXPECT_EQ(json.json()[1][u"error"][u"reason"].toString(), QStringLiteral("no such file"));
 }
 
 TEST_F(CliPatchTest, AnIpsPatchNamesTheDatEntriesBeforeAndAfter)
