@@ -3,6 +3,7 @@
 #include "DatOptions.h"
 #include "FileIdentity.h"
 #include "FileName.h"
+#include "FileNameText.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
@@ -592,9 +593,9 @@ int PatchCommand::info(const QStringList &patchPaths, CommandContext &context)
         if (ips)
             text += line("writes up to", QStringLiteral("%1 bytes").arg(info.recordsEnd));
         if (info.format == PatchInfo::Format::Bps) {
-            const QString metadata = QString::fromUtf8(info.metadata);
-            text += (Output::isEscaped(metadata) ? QStringLiteral("\\") : QString())
-                    + line("metadata", QLatin1Char('"') + Output::datText(metadata) + QLatin1Char('"'));
+            // Escaped from its bytes: one that is not UTF-8 is shown, not lost.
+            text += (FileNameText::isEscaped(info.metadata) ? QStringLiteral("\\") : QString())
+                    + line("metadata", QLatin1Char('"') + FileNameText::shown(info.metadata) + QLatin1Char('"'));
         }
         if (!m_dats.isEmpty()) {
             if (ips) {

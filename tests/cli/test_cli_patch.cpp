@@ -255,6 +255,13 @@ TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
                   .arg(4096 - 544 + 14) // the titles differ in their first 14 bytes; spaces follow in both
                   .toStdString());
 
+    // Metadata that is not UTF-8 keeps its bytes, escaped, its line marked.
+    QByteArray odd = read(fixture);
+    odd.replace("<m>t</m>", "<m>\xff</m>");
+    const CliResult escaped = runTamaro({QStringLiteral("patch"), QStringLiteral("info"), write(QStringLiteral("odd.bps"), odd)});
+    EXPECT_TRUE(escaped.outText().contains(QStringLiteral("\n\\metadata: \"<m>\\xff</m>\"\n")))
+        << escaped.out.toStdString() << escaped.err.toStdString();
+
     const CliResult json = runTamaro({QStringLiteral("patch"), QStringLiteral("info"), QStringLiteral("--json"), fixture,
                                       path(QStringLiteral("missing.bps"))});
     EXPECT_EQ(json.exitCode, 1);
