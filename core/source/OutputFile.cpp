@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,6 +45,25 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
+// Where the symbolic links from path lead, followed one by one: a link to a
+// file not there yet is written through as well. Nothing for a chain of more
+// links than the system follows (a loop).
+std::optional<QByteArray> followLinks(QByteArray path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), buffer, sizeof buffer);
+        if (length < 0 || size_t(length) == sizeof buffer)
+            return path;
+        QByteArray next(buffer, qsizetype(length));
+        const qsizetype slash = path.lastIndexOf('/');
+        if (!next.startsWith('/') && slash >= 0)
+            next.prepend(path.first(slash + 1));
+        path = next;
+    }
+    return std::nullopt;
+}
+
 // The file at path, a regular file we may write, rewritten with bytes: its
 // other names see them too, and a failure part way leaves it damaged, so this
 // is only for a file that cannot be replaced.
@@ -69,7 +89,10 @@ QString OutputFile::write(const QByteArray &nativePath, QByteArrayView bytes)
     const QString problem = FileProblem::saveReason(nativePath, 0);
     if (!problem.isEmpty())
         return problem;
-    QByteArray target = nativePath;
+    std::optional<QByteArray> linked = followLinks(nativePath);
+    if (!linked)
+        return FileProblem::saveReason(nativePath, ELOOP);
+    QByteArray target = *linked;
     struct stat existing;
     const bool replaces = ::stat(nativePath.constData(), &existing) == 0;
     if (replaces) {

@@ -150,3 +150,23 @@ TEST_F(OutputFileTest, AReadOnlyFileIsKeptAndOneInAReadOnlyFolderIsRewritten)
     EXPECT_EQ(readAll(open), "new");
     EXPECT_EQ(names(), (std::vector<std::string>{"locked.vb", "open.vb"}));
 }
+
+// A symbolic link is written through and stays a link, also when the file it
+// names is not there yet; a loop of links is refused.
+TEST_F(OutputFileTest, ALinkIsWrittenThroughAlsoToAFileNotThereYet)
+{
+    ASSERT_EQ(::symlink("target.vb", path("link.vb").constData()), 0);
+    ASSERT_EQ(::symlink(path("link.vb").constData(), path("chain.vb").constData()), 0);
+    EXPECT_EQ(OutputFile::write(path("chain.vb"), "through").toStdString(), "");
+    EXPECT_EQ(readAll(path("target.vb")), "through");
+    struct stat info;
+    for (const char *name : {"link.vb", "chain.vb"}) {
+        ASSERT_EQ(::lstat(path(name).constData(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+    }
+
+    ASSERT_EQ(::symlink("loop2", path("loop1").constData()), 0);
+    ASSERT_EQ(::symlink("loop1", path("loop2").constData()), 0);
+    EXPECT_FALSE(OutputFile::write(path("loop1"), "bytes").isEmpty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"chain.vb", "link.vb", "loop1", "loop2", "target.vb"}));
+}
