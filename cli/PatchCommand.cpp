@@ -3,6 +3,7 @@
 #include "DatOptions.h"
 #include "FileIdentity.h"
 #include "FileName.h"
+#include "FileNameText.h"
 #include "FileProblem.h"
 #include "HeaderDocument.h"
 #include "HeaderText.h"
@@ -14,6 +15,7 @@
 #include "PatchFile.h"
 #include "PatchNumbers.h"
 #include "PipedImage.h"
+#include "RomHeader.h"
 #include "RomMirror.h"
 
 #include <QCommandLineParser>
@@ -75,6 +77,11 @@ bool sameFile(const QString &path, const std::optional<FileIdentity> &out)
         return false;
     if (PipedImage::isStream(path))
         return FileIdentity::ofStandardInput() == out;
+    // A member of an archive is read from the archive.
+    QByteArray archive;
+    QByteArray member;
+    if (ImageSource::splitMember(FileName(path).native(), &archive, &member))
+        return FileIdentity::of(archive) == out;
     return FileIdentity::of(FileName(path).native()) == out;
 }
 
@@ -273,8 +280,32 @@ std::optional<QByteArray> PatchCommand::readImage(const QString &path, CommandCo
         context.output.problem(path, FileName::invalidText());
         return std::nullopt;
     }
-    const ImageSource::Item item =
-        PipedImage::isStream(path) ? ImageSource::readStandardInput() : ImageSource::readFile(name.native());
+    ImageSource::Item item;
+    if (PipedImage::isStream(path)) {
+        item = ImageSource::readStandardInput();
+    } else if (ImageSource::unitFor(name.native()).archive) {
+        // An archive: the image it holds, when it holds one only.
+        ImageSource source({name.native()});
+        std::optional<ImageSource::Item> first = source.next();
+        if (!first) {
+            context.output.problem(path, QStringLiteral("no image found"));
+            return std::nullopt;
+        }
+        item = std::move(*first);
+        if (item.ok() && source.next()) {
+            context.output.problem(path, QStringLiteral("the archive holds more than one image; name one as %1#MEMBER")
+                                             .arg(FileName(path).shown()));
+            return std::nullopt;
+        }
+    } else {
+        // A loose file, or an archive's member named as ARCHIVE#MEMBER.
+        QByteArray archive;
+        QByteArray member;
+        if (ImageSource::splitMember(name.native(), &archive, &member))
+            item = ImageSource({name.native()}).next().value_or(ImageSource::Item{});
+        else
+            item = ImageSource::readFile(name.native());
+    }
     if (!item.ok()) {
         context.output.problem(path, item.problem.isEmpty() ? FileProblem::loadReason(item.fileName, item.status, item.error)
                                                             : item.problem);
@@ -287,8 +318,9 @@ std::optional<Patch> PatchCommand::readPatch(const QString &path, CommandContext
 {
     const auto fail = [&](const QString &status, const QString &text) {
         context.output.problem(path, text);
+        // The reason is the problem line, as for an image (none for a name the file system cannot take).
         if (context.output.isJson())
-            context.output.addError(path, status, text);
+            context.output.addError(path, status, text, status == u"InvalidName" ? QString() : text);
         return std::nullopt;
     };
     const FileName name(path);
@@ -320,8 +352,10 @@ bool PatchCommand::writeOutput(const QByteArray &bytes, CommandContext &context)
     if (PipedImage::isStream(m_outputPath)) {
         QString problem;
         if (!context.output.writeData(bytes, &problem)) {
-            context.output.problem(m_outputPath,
-                                   QStringLiteral("the result could not be written to standard output (%1)").arg(problem));
+            context.output.problem(m_outputPath, QStringLiteral("the %1 could not be written to standard output (%2)")
+                                                     .arg(m_action == Action::Apply ? QStringLiteral("image")
+                                                                                    : QStringLiteral("patch"),
+                                                          problem));
             return false;
         }
         return true;
@@ -397,6 +431,13 @@ int PatchCommand::apply(const QString &romPath, const QString &patchPath, Comman
     const std::optional<QByteArray> target = patch->apply(*rom, &problem);
     if (!target) {
         output.problem(patchPath, problem + nothingWritten);
+        return ExitFileFailed;
+    }
+    // Nothing reads an image without a header: no such file is made.
+    if (!RomHeader::fits(int32_t(target->size()))) {
+        output.problem(patchPath, QStringLiteral("the patched image is %1 bytes, too short to hold a header")
+                                      .arg(target->size())
+                                      + nothingWritten);
         return ExitFileFailed;
     }
     if (info.targetCrc32) {
@@ -552,9 +593,9 @@ int PatchCommand::info(const QStringList &patchPaths, CommandContext &context)
         if (ips)
             text += line("writes up to", QStringLiteral("%1 bytes").arg(info.recordsEnd));
         if (info.format == PatchInfo::Format::Bps) {
-            const QString metadata = QString::fromUtf8(info.metadata);
-            text += (Output::isEscaped(metadata) ? QStringLiteral("\\") : QString())
-                    + line("metadata", QLatin1Char('"') + Output::datText(metadata) + QLatin1Char('"'));
+            // Escaped from its bytes: one that is not UTF-8 is shown, not lost.
+            text += (FileNameText::isEscaped(info.metadata) ? QStringLiteral("\\") : QString())
+                    + line("metadata", QLatin1Char('"') + FileNameText::shown(info.metadata) + QLatin1Char('"'));
         }
         if (!m_dats.isEmpty()) {
             if (ips) {

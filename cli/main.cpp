@@ -9,11 +9,15 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     ignoreFileSizeLimitSignal();
+    // A pipe closed by its reader fails the write, told as a full disk is,
+    // rather than ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     Output::occupyClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamaro"));

@@ -8,7 +8,9 @@
 std::optional<Patch> Patch::read(QByteArrayView bytes, QString *error)
 {
     if (bytes.size() > PatchNumbers::MaxPatchSize) {
-        *error = QStringLiteral("the patch is %1 bytes, more than any patch of a 16 MiB image").arg(bytes.size());
+        // Only so much of a larger file is read: its whole size is not known.
+        *error = QStringLiteral("the patch is more than %1 bytes, the most a patch of a 16 MiB image takes")
+                     .arg(PatchNumbers::MaxPatchSize);
         return std::nullopt;
     }
     if (bytes.startsWith(IpsReader::Magic)) {

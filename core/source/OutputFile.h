@@ -2,7 +2,9 @@
 // same folder, which takes the name only once they are all on disk, so a
 // failure (a full disk, a write error) leaves what the name held as it was.
 // A name that holds something other than a regular file (a device, a FIFO, a
-// folder) is refused, never replaced; a link is followed to the file it names.
+// folder) is refused, never replaced, and so is a file we may not write; a
+// link is followed to the file it names. Only where the folder takes no new
+// file (or the file cannot be replaced) is the file rewritten where it is.
 #ifndef OUTPUTFILE_H
 #define OUTPUTFILE_H
 

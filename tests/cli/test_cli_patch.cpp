@@ -1,3 +1,4 @@
+#include "ArchiveTestSupport.h"
 #include "CliTestSupport.h"
 
 #include <QFile>
@@ -111,6 +112,9 @@ TEST_F(CliPatchTest, RefusalsWriteNothingAndTellOneLine)
     const QString other = write(QStringLiteral("other.vb"), makeImage(4096, "OTHER"));
     const QString overdump = write(QStringLiteral("overdump.vb"), original.repeated(4));
     const QString empty = write(QStringLiteral("empty.ips"), "PATCHEOF");
+    // Records that change nothing, then a truncation size: nothing of the image is left.
+    const QString toNothing = write(QStringLiteral("nothing.ips"), QByteArray("PATCHEOF\0\0\0", 11));
+    const QString toHundred = write(QStringLiteral("hundred.ips"), QByteArray("PATCHEOF\0\0\x64", 11));
     QByteArray damagedBytes = read(bps);
     damagedBytes.chop(13);
     const QString damaged = write(QStringLiteral("damaged.bps"), damagedBytes + QByteArray(12, '\0'));
@@ -140,6 +144,10 @@ TEST_F(CliPatchTest, RefusalsWriteNothingAndTellOneLine)
         {"damaged", apply + QStringList{originalPath, damaged} + toOut, 1, QStringLiteral("damaged.bps: the ")},
         {"no records", apply + QStringList{originalPath, empty} + toOut, 1,
          QStringLiteral("the patch holds no records: it changes nothing")},
+        {"an empty result", apply + QStringList{originalPath, toNothing, QStringLiteral("--ignore-checksum")} + toOut, 1,
+         QStringLiteral("the patched image is 0 bytes, too short to hold a header")},
+        {"a result without a header", apply + QStringList{originalPath, toHundred} + toOut, 1,
+         QStringLiteral("the patched image is 100 bytes, too short to hold a header")},
         {"missing patch", apply + QStringList{originalPath, path(QStringLiteral("none.bps"))} + toOut, 1,
          QStringLiteral("none.bps: ")},
         {"same images", make + QStringList{originalPath, originalPath, QStringLiteral("--format"), QStringLiteral("ips")} + toOut, 1, QStringLiteral("nothing to patch")},
@@ -205,6 +213,16 @@ TEST_F(CliPatchTest, PipesCarryImagesAndPatches)
     EXPECT_EQ(read(out), modified);
     const CliResult info = runTamaroWithInput({QStringLiteral("patch"), QStringLiteral("info"), dash}, made.out);
     EXPECT_TRUE(info.outText().startsWith(QStringLiteral("file: -\nformat: BPS\n"))) << info.out.toStdString();
+
+    // Standard output that takes no image, a full disk or a pipe closed by
+    // its reader, is told on one line, status 1; no change line is printed.
+    const QByteArray ips = makePatch(QStringLiteral("title.ips"), original, modified).toUtf8();
+    const QByteArray large = write(QStringLiteral("large.vb"), original.repeated(256)).toUtf8(); // more than a pipe holds
+    const CliResult full = runTamaroBytes({"patch", "apply", large, ips, "-o", "-"}, QStringLiteral("> /dev/full"));
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err.toStdString(), "tamaro: -: the image could not be written to standard output (no space left on device)\n");
+    const CliResult closed = runTamaroBytes({"patch", "apply", large, ips, "-o", "-"}, QStringLiteral("| true"));
+    EXPECT_EQ(closed.err.toStdString(), "tamaro: -: the image could not be written to standard output (broken pipe)\n");
 }
 
 TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
@@ -237,6 +255,13 @@ TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
                   .arg(4096 - 544 + 14) // the titles differ in their first 14 bytes; spaces follow in both
                   .toStdString());
 
+    // Metadata that is not UTF-8 keeps its bytes, escaped, its line marked.
+    QByteArray odd = read(fixture);
+    odd.replace("<m>t</m>", "<m>\xff</m>");
+    const CliResult escaped = runTamaro({QStringLiteral("patch"), QStringLiteral("info"), write(QStringLiteral("odd.bps"), odd)});
+    EXPECT_TRUE(escaped.outText().contains(QStringLiteral("\n\\metadata: \"<m>\\xff</m>\"\n")))
+        << escaped.out.toStdString() << escaped.err.toStdString();
+
     const CliResult json = runTamaro({QStringLiteral("patch"), QStringLiteral("info"), QStringLiteral("--json"), fixture,
                                       path(QStringLiteral("missing.bps"))});
     EXPECT_EQ(json.exitCode, 1);
@@ -248,7 +273,8 @@ TEST_F(CliPatchTest, InfoTellsWhatThePatchHoldsAndWhichDumpItExpects)
     EXPECT_EQ(object[u"metadata"].toString(), QStringLiteral("<m>t</m>"));
     EXPECT_TRUE(object[u"patch_crc32_matches"].toBool());
     EXPECT_TRUE(object.contains(QStringLiteral("schema")));
-    EXPECT_TRUE(json.json()[1][u"error"].isObject());
+    EXPECT_EQ(json.json()[1][u"error"][u"status"].toString(), QStringLiteral("LoadOpenFailed"));
+    EXPECT_EQ(json.json()[1][u"error"][u"reason"].toString(), QStringLiteral("no such file"));
 }
 
 TEST_F(CliPatchTest, AnIpsPatchNamesTheDatEntriesBeforeAndAfter)
@@ -297,4 +323,45 @@ TEST_F(CliPatchTest, OutputGoesToAnyNameButNeverOverWhatIsNoRegularFile)
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// An archive is read as the image it holds, as info reads it, never as its own
+// bytes; one that holds several names one by ARCHIVE#MEMBER, and the patched
+// image never goes over the archive it came from.
+TEST_F(CliPatchTest, TheImageInAnArchiveIsPatchedNotTheArchive)
+{
+    const QString ips = makePatch(QStringLiteral("title.ips"), original, modified);
+    const QByteArray oneBytes = makeArchive(TestArchive::Zip, {{"game.vb", original}});
+    const QString one = write(QStringLiteral("one.zip"), oneBytes);
+    const QString two = write(QStringLiteral("two.zip"),
+                              makeArchive(TestArchive::Zip, {{"game.vb", original}, {"other.vb", makeImage(4096, "OTHER")}}));
+    const QString none = write(QStringLiteral("none.zip"), makeArchive(TestArchive::Zip, {{"readme.txt", "text"}}));
+    const QString out = path(QStringLiteral("out.vb"));
+    const QStringList apply{QStringLiteral("patch"), QStringLiteral("apply")};
+    for (const QString &rom : {one, two + QStringLiteral("#game.vb")}) {
+        QFile::remove(out);
+        const CliResult applied = runTamaro(apply + QStringList{rom, ips, QStringLiteral("-o"), out});
+        EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+        EXPECT_EQ(read(out), modified) << rom.toStdString();
+    }
+    QFile::remove(out);
+    const struct
+    {
+        QStringList arguments;
+        int status;
+        QString message;
+    } refusals[] = {
+        {apply + QStringList{two, ips, QStringLiteral("-o"), out}, 1, QStringLiteral("holds more than one image; name one as")},
+        {apply + QStringList{none, ips, QStringLiteral("-o"), out}, 1, QStringLiteral("no image found")},
+        {apply + QStringList{one + QStringLiteral("#game.vb"), ips, QStringLiteral("-o"), one}, 2,
+         QStringLiteral("it is the ROM read from")},
+    };
+    for (const auto &c : refusals) {
+        const CliResult result = runTamaro(c.arguments);
+        EXPECT_EQ(result.exitCode, c.status) << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+        EXPECT_TRUE(result.errText().contains(c.message)) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    EXPECT_EQ(read(one), oneBytes);
 }

@@ -1,4 +1,5 @@
 #include "OutputFile.h"
+#include "UnprivilegedSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,4 +121,52 @@ TEST_F(OutputFileTest, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(problem.isEmpty());
     EXPECT_EQ(readAll(file), "old bytes");
     EXPECT_EQ(names(), std::vector<std::string>{"image.vb"});
+}
+
+// As the library saves: a file we may not write is refused and kept; where the
+// folder takes no new file, a file we may write is rewritten where it is.
+TEST_F(OutputFileTest, AReadOnlyFileIsKeptAndOneInAReadOnlyFolderIsRewritten)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    if (!tamaro_test::othersCanSearch(QFile::encodeName(dir.path()).constData()))
+        GTEST_SKIP() << "the test folder is out of reach of the user nobody";
+    const QByteArray locked = path("locked.vb");
+    const QByteArray open = path("open.vb");
+    ASSERT_EQ(OutputFile::write(locked, "locked bytes").toStdString(), "");
+    ASSERT_EQ(OutputFile::write(open, "open bytes, longer").toStdString(), "");
+    ASSERT_EQ(::chmod(locked.constData(), 0444), 0);
+    ASSERT_EQ(::chmod(open.constData(), 0666), 0);
+    const auto unprivilegedWrite = [](const QByteArray &file) {
+        const tamaro_test::UnprivilegedFileAccess unprivileged;
+        return unprivileged.ok() ? OutputFile::write(file, "new") : QStringLiteral("could not act as nobody");
+    };
+    const QString lockedProblem = unprivilegedWrite(locked);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    const QString openProblem = unprivilegedWrite(open);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    EXPECT_TRUE(lockedProblem.contains(QLatin1String("permission denied"))) << lockedProblem.toStdString();
+    EXPECT_EQ(readAll(locked), "locked bytes");
+    EXPECT_EQ(openProblem.toStdString(), "");
+    EXPECT_EQ(readAll(open), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"locked.vb", "open.vb"}));
+}
+
+// A symbolic link is written through and stays a link, also when the file it
+// names is not there yet; a loop of links is refused.
+TEST_F(OutputFileTest, ALinkIsWrittenThroughAlsoToAFileNotThereYet)
+{
+    ASSERT_EQ(::symlink("target.vb", path("link.vb").constData()), 0);
+    ASSERT_EQ(::symlink(path("link.vb").constData(), path("chain.vb").constData()), 0);
+    EXPECT_EQ(OutputFile::write(path("chain.vb"), "through").toStdString(), "");
+    EXPECT_EQ(readAll(path("target.vb")), "through");
+    struct stat info;
+    for (const char *name : {"link.vb", "chain.vb"}) {
+        ASSERT_EQ(::lstat(path(name).constData(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+    }
+
+    ASSERT_EQ(::symlink("loop2", path("loop1").constData()), 0);
+    ASSERT_EQ(::symlink("loop1", path("loop2").constData()), 0);
+    EXPECT_FALSE(OutputFile::write(path("loop1"), "bytes").isEmpty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"chain.vb", "link.vb", "loop1", "loop2", "target.vb"}));
 }

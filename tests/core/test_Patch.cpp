@@ -246,6 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"empty", QByteArray(), "not a patch: the file is empty"},
         BadCase{"noMagic", QByteArray("PATCx\0\0\0EOF", 11), "not a patch"},
         BadCase{"anImage", image(1024), "not a patch"},
+        // As much as is read of a larger file, whose size is not known.
+        BadCase{"pastTheLargestPatch", QByteArray(PatchNumbers::MaxPatchSize + 1, 'P'), "more than 33619968 bytes"},
         BadCase{"ipsWithoutEof", QByteArray("PATCH\0\0\1\0\1A", 11), "without its EOF marker"},
         BadCase{"ipsCutInRecord", QByteArray("PATCH\0\0\1\0\4AB", 12), "ends inside the record at byte 5"},
         BadCase{"ipsRleAtTheLastOffset", QByteArray("PATCH\xFF\xFF\xFF\0\0\xFF\xFF\x41" "EOF", 16), "past the 16 MiB"},

@@ -157,6 +157,12 @@ void TestPatch::whatIsNoPatchIsToldAndChangesNothing_data()
     QTest::newRow("no records") << QByteArray("PATCHEOF") << QStringLiteral("changes nothing");
     // Chosen in the dialog, a FIFO nobody writes to must not hold the window.
     QTest::newRow("a FIFO") << QByteArray("fifo") << QStringLiteral("it is a FIFO, not a regular file");
+    QTest::newRow("a device") << QByteArray("/dev/zero") << QStringLiteral("it is a device, not a regular file");
+    // Results the window cannot hold: past 4 MiB, and too short for a header.
+    QTest::newRow("a result past 4 MiB") << QByteArray("PATCH\x4F\xFF\xFF\0\1XEOF", 14)
+                                         << QStringLiteral("the largest image Tamaro Header edits is 4 MiB");
+    QTest::newRow("a result without a header") << QByteArray("PATCHEOF\0\x01\0", 11)
+                                               << QStringLiteral("256 bytes, too short to hold a header");
 }
 
 void TestPatch::whatIsNoPatchIsToldAndChangesNothing()
@@ -170,6 +176,8 @@ void TestPatch::whatIsNoPatchIsToldAndChangesNothing()
     if (bytes == "fifo") {
         patch = f.path(QStringLiteral("game.bps"));
         QVERIFY(::mkfifo(QFile::encodeName(patch).constData(), 0600) == 0);
+    } else if (bytes.startsWith("/dev/")) {
+        patch = QString::fromLatin1(bytes);
     } else if (!bytes.isEmpty()) {
         patch = f.writeFile(QStringLiteral("game.bps"), bytes);
     }
