@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The words fish offers for each line on standard input, a line "> LINE" before
 # each line's words. One fish for them all.
-lines=("ve" "lint -Wno-" "pad --cart " "patch " "patch make --format " "carts ")
+lines=("ve" "lint -Wno-" "pad --cart " "patch " "patch make --format " "carts " "info -- -" "pad -- --cart ")
 commands=$("$tamaro" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
 for command in $commands; do lines+=("$command -"); done
 answers=$(printf '%s\n' "${lines[@]}" | fish --no-config -c "
@@ -37,6 +37,9 @@ expect "patch make --format " $("$tamaro" patch make a.vb b.vb -o c.bps --format
 expect "lint -Wno-" $("$tamaro" lint -Wno-x 2>&1 | sed -n 's/.*the names are //p' | sed 's/,//g; s/\([a-z0-9-]*\)/-Wno-\1/g')
 expect "pad --cart " $("$tamaro" carts | cut -d' ' -f1)
 expect "carts " ""
+# After "--" every word is a file: no option, no cartridge.
+offered "info -- -" | grep -qx -- --json && fail "tamaro info -- -<Tab> offers options"
+offered "pad -- --cart " | grep -qx FlashBoy && fail "tamaro pad -- --cart <Tab> offers cartridges"
 for command in $commands; do
   options=$("$tamaro" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -o -- '^  -[^ ].*' \
     | sed 's/^  //; s/  .*//; s/ <[^>]*>//g; s/, /\n/g' | grep -vx -- -Wno-NAME)
