@@ -28,8 +28,9 @@ public:
     QString answer() const { return m_answer; }
 
     // Writes answer() to out: the program's exit status, 0, or 1 when the text
-    // cannot be written (a closed or full output).
-    int printAnswer(std::FILE *out) const;
+    // cannot be written (a closed or full output), which is then said in one
+    // line on err.
+    int printAnswer(std::FILE *out, std::FILE *err) const;
 
     // The help text that "--help" prints.
     static QString helpText();

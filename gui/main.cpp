@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     // they need no display.
     const WindowCommandLine commandLine(arguments);
     if (commandLine.answersAlone())
-        return commandLine.printAnswer(stdout);
+        return commandLine.printAnswer(stdout, stderr);
 
     QApplication app(argc, argv);
     exitOnFirstExposeIfAsked(app);

@@ -99,11 +99,12 @@ TEST(WindowCommandLine, ProgramAnswersWithoutADisplay)
         EXPECT_EQ(program.readAllStandardError(), QByteArray()) << row.word.toStdString();
     }
 
-    // An output that cannot take the text: status 1.
+    // An output that cannot take the text: status 1, and a line that says so.
     QProcess full;
     full.setProcessEnvironment(environment);
     full.setStandardOutputFile(QStringLiteral("/dev/full"));
     full.start(QStringLiteral(TAMARO_WINDOW_PATH), {QStringLiteral("--version")});
     ASSERT_TRUE(full.waitForFinished(60000));
     EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(full.readAllStandardError(), QByteArray("tamaro-header: standard output could not be written\n"));
 }
