@@ -76,6 +76,19 @@ int WindowCommandLine::printAnswer(std::FILE *out, std::FILE *err) const
     return 1;
 }
 
+QString WindowCommandLine::missingDisplay(const QProcessEnvironment &environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty() && platform != QLatin1StringView("xcb"))
+        return QString();
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return QString();
+    return programName
+           + QStringLiteral(": no display to show the window on (DISPLAY is not set); "
+                            "tamaro works without one");
+}
+
 QString WindowCommandLine::helpText()
 {
     WindowOptions options;

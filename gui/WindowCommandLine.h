@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,11 @@ public:
     // cannot be written (a closed or full output), which is then said in one
     // line on err.
     int printAnswer(std::FILE *out, std::FILE *err) const;
+
+    // Why the window cannot be shown here, as one line for standard error, or
+    // empty: Qt's X11 platform (the default, or QT_QPA_PLATFORM=xcb) with
+    // neither DISPLAY nor WAYLAND_DISPLAY set, where Qt would abort the program.
+    static QString missingDisplay(const QProcessEnvironment &environment);
 
     // The help text that "--help" prints.
     static QString helpText();
