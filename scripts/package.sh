@@ -3,11 +3,13 @@
 #   scripts/package.sh [BUILD_DIR]     (default build/package)
 # Gives dist/tamaro_VERSION_ARCH.deb (the command-line tool and the library)
 # and dist/tamaro-header_VERSION_ARCH.deb (the window), made by CPack
-# (cmake/TamaroPackage.cmake). Needs the packages scripts/setup.sh installs.
+# (cmake/TamaroPackage.cmake). Installs what it needs first (scripts/setup.sh),
+# as start.sh and test.sh do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/package}
 dist=$root/dist
+bash "$root/scripts/setup.sh"
 
 # Compiled with the flags Debian builds its packages with (hardening among
 # them, and the source folder's path mapped to "."); CMake takes no CPPFLAGS,
