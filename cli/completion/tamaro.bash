@@ -49,7 +49,9 @@ _tamaro()
     local cur prev words cword split
     _init_completion -s || return
 
+    # The program as typed, "~/bin/tamaro" with its tilde expanded.
     local program=${words[0]}
+    __expand_tilde_by_ref program
     if ((cword == 1)); then
         local commands
         _tamaro_list commands "$_tamaro_commands" "$program" --help

@@ -5,10 +5,12 @@
 # "tamaro COMMAND --help", the lint warnings from "tamaro lint --help" and the
 # cartridges from "tamaro carts".
 
-# What "tamaro ARGS..." prints, the program as typed.
+# What "tamaro ARGS..." prints, the program as typed ("~/bin/tamaro" with its
+# tilde expanded); nothing, and no message, where there is no such program.
 function __tamaro_ask
     set -l words (commandline -opc)
-    $words[1] $argv 2>/dev/null
+    set -l program (string replace -r '^~(?=/|$)' -- $HOME $words[1])
+    type -q $program; and $program $argv 2>/dev/null
 end
 
 # The command given, if any.

@@ -87,6 +87,10 @@ expect "pad -- --cart " -o.vb
 [ $? -eq 1 ] || fail "tamaro info -- -o.vb does not read the file -o.vb"
 cd "$scratch" || exit 1
 
+# The program typed as "~/bin/tamaro" is asked too.
+mkdir "$scratch/bin" && ln -s "$tamaro" "$scratch/bin/tamaro"
+(HOME=$scratch tamaro='~/bin/tamaro' && expect "ve" verify && exit "$failures") || fail "~/bin/tamaro is not asked"
+
 # Every command and option the help lists is offered, and taken.
 commands=$("$tamaro" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || fail "tamaro --help lists no command"

@@ -47,6 +47,15 @@ for command in $commands; do
   expect "$command -" $options
 done
 
+# The program typed as "~/bin/tamaro" is asked too, and one that is not there
+# gives nothing, without a message.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin" && ln -s "$tamaro" "$scratch/bin/tamaro"
+out=$(HOME=$scratch fish --no-config -c "source '$script'; complete -C'~/bin/tamaro ve'; complete -C'~/nowhere/tamaro ve'" 2>&1 \
+  | sed 's/\t.*//')
+[ "$out" = verify ] || fail "~/bin/tamaro ve<Tab> offers [$(echo $out)], not [verify]"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures faults in the fish completion" >&2
   exit 1
