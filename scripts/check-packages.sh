@@ -42,6 +42,15 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 
 phase "packages"
+# A folder of other files, or the sources, given as the build folder is left whole.
+mkdir -p "$scratch/not-a-build"
+touch "$scratch/not-a-build/keep"
+for folder in "$scratch/not-a-build" "$root" "$root/scripts/.."; do
+  status=0
+  bash "$root/scripts/package.sh" "$folder" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 2 ] || fail "scripts/package.sh $folder ended with status $status, not 2"
+done
+[ -f "$scratch/not-a-build/keep" ] && [ -f "$root/scripts/package.sh" ] || stop "scripts/package.sh removed a folder of other files"
 bash "$root/scripts/package.sh" >"$scratch/package.log" 2>&1 || {
   tail -n 40 "$scratch/package.log" >&2
   stop "scripts/package.sh failed (the end of its log above)"
