@@ -13,9 +13,23 @@ bool isDeveloperMode(const QString &arguments)
     return arguments.left(2).toUpper() == QLatin1StringView("-D");
 }
 
+namespace {
+
+// Where the path stands: after the developer switch, and after a "--" that
+// ends the options ("tamaro-header -- -d.vb" opens the file "-d.vb").
+qsizetype pathIndex(const QStringList &argumentsWithProgram)
+{
+    qsizetype at = isDeveloperMode(commandLineArguments(argumentsWithProgram)) ? 2 : 1;
+    if (argumentsWithProgram.value(at) == QLatin1StringView("--"))
+        ++at;
+    return at;
+}
+
+} // namespace
+
 QString commandLinePath(const QStringList &argumentsWithProgram)
 {
-    const qsizetype at = isDeveloperMode(commandLineArguments(argumentsWithProgram)) ? 2 : 1;
+    const qsizetype at = pathIndex(argumentsWithProgram);
     const QString path = argumentsWithProgram.value(at);
     if (path.isEmpty())
         return path;
@@ -27,7 +41,7 @@ QString commandLinePath(const QList<QByteArray> &argumentsWithProgram, QString *
     QStringList arguments;
     for (const QByteArray &argument : argumentsWithProgram)
         arguments << QFile::decodeName(argument);
-    const qsizetype at = isDeveloperMode(commandLineArguments(arguments)) ? 2 : 1;
+    const qsizetype at = pathIndex(arguments);
     const QByteArray name = argumentsWithProgram.value(at);
     if (QFile::encodeName(arguments.value(at)) != name) {
         if (refused)

@@ -19,7 +19,9 @@ bool isDeveloperMode(const QString &arguments);
 // The file named on the command line "tamaro-header [-d] [PATH]": the first
 // argument after the program's name that is not the developer switch. The
 // switch follows isDeveloperMode over the whole command line, so in "-d game.vb"
-// the path is "game.vb", and "-dgame.vb" is the switch alone. A relative path is
+// the path is "game.vb", and "-dgame.vb" is the switch alone. A "--" before the
+// path ends the options: in "-- -d.vb" and "-d -- --help" the path is "-d.vb"
+// and "--help". A relative path is
 // made absolute against the current folder, so the recent list names the file
 // wherever the program starts next; otherwise the path stays as given. Empty
 // when the command line names no file.

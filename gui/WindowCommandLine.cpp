@@ -66,11 +66,27 @@ WindowCommandLine::WindowCommandLine(const QStringList &argumentsWithProgram)
         m_answer = version() + QLatin1Char('\n');
 }
 
-int WindowCommandLine::printAnswer(std::FILE *out) const
+int WindowCommandLine::printAnswer(std::FILE *out, std::FILE *err) const
 {
     const QByteArray bytes = m_answer.toLocal8Bit();
     const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out) == size_t(bytes.size());
-    return written && std::fflush(out) == 0 ? 0 : 1;
+    if (written && std::fflush(out) == 0)
+        return 0;
+    std::fprintf(err, "%s: standard output could not be written\n", qPrintable(programName));
+    return 1;
+}
+
+QString WindowCommandLine::missingDisplay(const QProcessEnvironment &environment)
+{
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty() && platform != QLatin1StringView("xcb"))
+        return QString();
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return QString();
+    return programName
+           + QStringLiteral(": no display to show the window on (DISPLAY is not set); "
+                            "tamaro works without one");
 }
 
 QString WindowCommandLine::helpText()

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,14 @@ public:
     QString answer() const { return m_answer; }
 
     // Writes answer() to out: the program's exit status, 0, or 1 when the text
-    // cannot be written (a closed or full output).
-    int printAnswer(std::FILE *out) const;
+    // cannot be written (a closed or full output), which is then said in one
+    // line on err.
+    int printAnswer(std::FILE *out, std::FILE *err) const;
+
+    // Why the window cannot be shown here, as one line for standard error, or
+    // empty: Qt's X11 platform (the default, or QT_QPA_PLATFORM=xcb) with
+    // neither DISPLAY nor WAYLAND_DISPLAY set, where Qt would abort the program.
+    static QString missingDisplay(const QProcessEnvironment &environment);
 
     // The help text that "--help" prints.
     static QString helpText();

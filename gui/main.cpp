@@ -23,7 +23,13 @@ int main(int argc, char *argv[])
     // they need no display.
     const WindowCommandLine commandLine(arguments);
     if (commandLine.answersAlone())
-        return commandLine.printAnswer(stdout);
+        return commandLine.printAnswer(stdout, stderr);
+    // Without a display Qt would abort the program.
+    const QString missingDisplay = WindowCommandLine::missingDisplay(QProcessEnvironment::systemEnvironment());
+    if (!missingDisplay.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missingDisplay));
+        return 1;
+    }
 
     QApplication app(argc, argv);
     exitOnFirstExposeIfAsked(app);

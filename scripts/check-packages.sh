@@ -42,6 +42,15 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 
 phase "packages"
+# A folder of other files, or the sources, given as the build folder is left whole.
+mkdir -p "$scratch/not-a-build"
+touch "$scratch/not-a-build/keep"
+for folder in "$scratch/not-a-build" "$root" "$root/scripts/.."; do
+  status=0
+  bash "$root/scripts/package.sh" "$folder" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 2 ] || fail "scripts/package.sh $folder ended with status $status, not 2"
+done
+[ -f "$scratch/not-a-build/keep" ] && [ -f "$root/scripts/package.sh" ] || stop "scripts/package.sh removed a folder of other files"
 bash "$root/scripts/package.sh" >"$scratch/package.log" 2>&1 || {
   tail -n 40 "$scratch/package.log" >&2
   stop "scripts/package.sh failed (the end of its log above)"
@@ -54,8 +63,18 @@ version=$(dpkg-deb -f "${debs[0]}" Version)
 echo "${debs[*]##*/}"
 
 phase "lintian"
-# Errors fail; warnings are listed in the README ("Debian packages").
-lintian --fail-on error --tag-display-limit 0 "${debs[@]}" || stop "lintian found errors (above)"
+# Errors fail; the tags lintian shows, infos too, are the ones the README's
+# "Debian packages" names in its item "lintian's infos", no more and no fewer.
+report=$(lintian -I --fail-on error --tag-display-limit 0 "${debs[@]}" 2>&1) || {
+  echo "$report" >&2
+  stop "lintian found errors (above)"
+}
+echo "$report"
+reported=$(sed -n 's/^[EWIPX]: [^:]*: \([a-z0-9][a-z0-9+.-]*\).*/\1/p' <<<"$report" | sort -u)
+named=$(sed -n '/^## Debian packages/,/^## /p' "$root/README.md" \
+  | awk "/^- lintian's infos/ { inside = 1; print; next } /^(- |\$)/ { inside = 0 } inside" \
+  | grep -o '`[a-z][a-z0-9-]*`' | tr -d '`' | sort -u)
+[ "$reported" = "$named" ] || fail "lintian reports [$(echo $reported)], the README names [$(echo $named)]"
 
 # The earlier version the install goes over: the same packages, numbered lower.
 earlier=$version~earlier
@@ -73,7 +92,7 @@ rm -rf "$scratch/earlier/tree"
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 settings="$XDG_CONFIG_HOME/Tamaro Utils"
 mkdir -p "$settings"
-printf '[RecentFiles]\nfile1=/home/user/game.vb\n' >"$settings/Tamaro Header.conf"
+printf '[RecentFiles]\nfile1=/home/user/game.vb\n' >"$settings/Tamaro Utils.conf"
 settings_before=$(cd "$settings" && find . -type f -exec md5sum {} + | sort)
 
 before=$(installed_packages)
@@ -132,9 +151,9 @@ out=$(cd / && env PATH=/nonexistent "$scratch/my-tamaro" info "$rom" 2>&1) \
   || fail "tamaro through a link of the user's, from /, failed:
 $out"
 
-if [ -f "$root/docs/man/tamaro.1" ]; then
-  man -w tamaro >/dev/null || fail "man -w tamaro finds no manual page"
-fi
+for page in tamaro tamaro-header; do
+  man -w "$page" >/dev/null || fail "man -w $page finds no manual page"
+done
 
 # The tool and everything it depends on, all the way down: no Qt Gui or
 # Widgets, no X11.

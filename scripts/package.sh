@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a clean Release build into dist/:
 #   scripts/package.sh [BUILD_DIR]     (default build/package)
+# BUILD_DIR is removed first: a folder of other files is refused (status 2).
 # Gives dist/tamaro_VERSION_ARCH.deb (the command-line tool and the library)
 # and dist/tamaro-header_VERSION_ARCH.deb (the window), made by CPack
-# (cmake/TamaroPackage.cmake). Needs the packages scripts/setup.sh installs.
+# (cmake/TamaroPackage.cmake). Installs what it needs first (scripts/setup.sh),
+# as start.sh and test.sh do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/package}
 dist=$root/dist
+# The build folder is removed and made anew: only a folder that is not there,
+# is empty or is a CMake build folder, never the source tree or one above it
+# (".", "~", "build" with every build folder in it).
+where=$(realpath -m "$build")
+if [[ "$root/" == "$where/"* ]] || { [ -n "$(ls -A "$build" 2>/dev/null)" ] && [ ! -f "$build/CMakeCache.txt" ]; }; then
+  echo "package.sh: $build is not a build folder (it holds other files or the sources); nothing removed" >&2
+  exit 2
+fi
+bash "$root/scripts/setup.sh"
 
 # Compiled with the flags Debian builds its packages with (hardening among
 # them, and the source folder's path mapped to "."); CMake takes no CPPFLAGS,

@@ -49,7 +49,9 @@ _tamaro()
     local cur prev words cword split
     _init_completion -s || return
 
+    # The program as typed, "~/bin/tamaro" with its tilde expanded.
     local program=${words[0]}
+    __expand_tilde_by_ref program
     if ((cword == 1)); then
         local commands
         _tamaro_list commands "$_tamaro_commands" "$program" --help
@@ -73,11 +75,16 @@ _tamaro()
         esac
     done <<<"$lines"
 
-    # The arguments before this one that are neither options nor their values.
-    local arguments=() i option
+    # The arguments before this one that are neither options nor their values;
+    # after a "--" every word is one ("tamaro info -- -x.vb" reads the file -x.vb).
+    local arguments=() i option ended=false
     for ((i = 2; i < cword; i++)); do
-        if [[ ${words[i]} != -?* ]]; then
+        if $ended || [[ ${words[i]} != -?* ]]; then
             arguments+=("${words[i]}")
+            continue
+        fi
+        if [[ ${words[i]} == -- ]]; then
+            ended=true
             continue
         fi
         for option in "${valued[@]}"; do
@@ -91,7 +98,7 @@ _tamaro()
     # The value of an option. set, pad, trim and patch write through the
     # library, which takes no archive.
     for option in "${valued[@]}"; do
-        [[ $prev == "$option" ]] || continue
+        ! $ended && [[ $prev == "$option" ]] || continue
         case $command/$option in
             */--dat) _filedir 'dat|xml|zip|7z|gz' ;;
             */--fixdat) _filedir 'dat|xml' ;;
@@ -114,7 +121,7 @@ _tamaro()
     done
     $split && return
 
-    if [[ $cur == -* ]]; then
+    if ! $ended && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
         return
     fi

@@ -5,10 +5,12 @@
 # "tamaro COMMAND --help", the lint warnings from "tamaro lint --help" and the
 # cartridges from "tamaro carts".
 
-# What "tamaro ARGS..." prints, the program as typed.
+# What "tamaro ARGS..." prints, the program as typed ("~/bin/tamaro" with its
+# tilde expanded); nothing, and no message, where there is no such program.
 function __tamaro_ask
     set -l words (commandline -opc)
-    $words[1] $argv 2>/dev/null
+    set -l program (string replace -r '^~(?=/|$)' -- $HOME $words[1])
+    type -q $program; and $program $argv 2>/dev/null
 end
 
 # The command given, if any.
@@ -59,17 +61,22 @@ function __tamaro_carts
     __tamaro_ask carts | string replace -rf '^([^ ]+) +(.*)$' '$1\t$2'
 end
 
-# Whether the token before the cursor is one of OPTIONS.
+# Whether a "--" stands before the cursor: every word after it is a file.
+function __tamaro_ended
+    contains -- -- (commandline -opc)
+end
+
+# Whether the token before the cursor is one of OPTIONS, before any "--".
 function __tamaro_after
     set -l words (commandline -opc)
-    contains -- $words[-1] $argv
+    not contains -- -- $words; and contains -- $words[-1] $argv
 end
 
 set -l first 'test (count (commandline -opc)) -eq 1'
 complete -c tamaro -n $first -f -a '(__tamaro_commands)'
 complete -c tamaro -n $first -f -l help -d 'Lists the commands'
 complete -c tamaro -n $first -f -l version -d 'Prints the version'
-complete -c tamaro -n 'test (count (commandline -opc)) -ge 2; and string match -q -- "-*" (commandline -ct)' \
+complete -c tamaro -n 'test (count (commandline -opc)) -ge 2; and not __tamaro_ended; and string match -q -- "-*" (commandline -ct)' \
     -a '(__tamaro_options)'
 complete -c tamaro -n '__tamaro_after --cart' -f -a '(__tamaro_carts)'
 complete -c tamaro -n '__tamaro_after --format' -f -a 'bps ips ups'

@@ -45,8 +45,12 @@ Function RomLibrary::bind(Function &slot, const char *name)
     if (!m_library.isLoaded())
         lock.lock();
     if (!m_library.isLoaded() && !m_library.load()) {
+        // Qt's reason names the last name it tried (in a processor's subfolder,
+        // with "lib" put before the name), not the file: a missing one is said plainly.
+        const QString reason = QFile::exists(m_library.fileName()) ? m_library.errorString()
+                                                                    : QStringLiteral("there is no such file");
         throw RomLibraryError(QStringLiteral("Unable to load the library %1: %2")
-                                  .arg(m_library.fileName(), m_library.errorString())
+                                  .arg(m_library.fileName(), reason)
                                   .toStdString());
     }
     slot = reinterpret_cast<Function>(m_library.resolve(name));

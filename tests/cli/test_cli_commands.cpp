@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -513,7 +514,9 @@ TEST_F(CliCommandsTest, AMissingLibraryFailsEachFileWithItsMessage)
     EXPECT_EQ(images[0][u"error"][u"status"].toString(), QStringLiteral("LibraryError"));
     const QStringList lines = result.errText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("tamaro: %1: Unable to load the library").arg(rom)));
+    // The file missing is named, not a name the loader tried on the way.
+    EXPECT_EQ(lines[0], QStringLiteral("tamaro: %1: Unable to load the library %2: there is no such file")
+                            .arg(rom, QFileInfo(program).absolutePath() + QStringLiteral("/libTamaro.so")));
 }
 
 // The program is for build machines without a display: Qt Core, never Gui or Widgets.

@@ -77,6 +77,19 @@ expect "verify --dat " c.zip d.7z e.gz f.dat g.xml sub
 expect "patch apply a.vb " h.bps i.ips j.ups sub
 expect "patch make a.vb B.VB -o " h.bps i.ips j.ups sub
 expect "lint -q " a.vb B.VB c.zip d.7z e.gz sub
+# After "--" every word is a file, also one that starts with a dash.
+mkdir "$scratch/dash"
+touch "$scratch/dash"/{-o.vb,-x.zip}
+cd "$scratch/dash" || exit 1
+expect "info -- -" -o.vb -x.zip
+expect "pad -- --cart " -o.vb
+"$tamaro" info -- -o.vb 2>/dev/null
+[ $? -eq 1 ] || fail "tamaro info -- -o.vb does not read the file -o.vb"
+cd "$scratch" || exit 1
+
+# The program typed as "~/bin/tamaro" is asked too.
+mkdir "$scratch/bin" && ln -s "$tamaro" "$scratch/bin/tamaro"
+(HOME=$scratch tamaro='~/bin/tamaro' && expect "ve" verify && exit "$failures") || fail "~/bin/tamaro is not asked"
 
 # Every command and option the help lists is offered, and taken.
 commands=$("$tamaro" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')

@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The words fish offers for each line on standard input, a line "> LINE" before
 # each line's words. One fish for them all.
-lines=("ve" "lint -Wno-" "pad --cart " "patch " "patch make --format " "carts ")
+lines=("ve" "lint -Wno-" "pad --cart " "patch " "patch make --format " "carts " "info -- -" "pad -- --cart ")
 commands=$("$tamaro" --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
 for command in $commands; do lines+=("$command -"); done
 answers=$(printf '%s\n' "${lines[@]}" | fish --no-config -c "
@@ -37,12 +37,24 @@ expect "patch make --format " $("$tamaro" patch make a.vb b.vb -o c.bps --format
 expect "lint -Wno-" $("$tamaro" lint -Wno-x 2>&1 | sed -n 's/.*the names are //p' | sed 's/,//g; s/\([a-z0-9-]*\)/-Wno-\1/g')
 expect "pad --cart " $("$tamaro" carts | cut -d' ' -f1)
 expect "carts " ""
+# After "--" every word is a file: no option, no cartridge.
+offered "info -- -" | grep -qx -- --json && fail "tamaro info -- -<Tab> offers options"
+offered "pad -- --cart " | grep -qx FlashBoy && fail "tamaro pad -- --cart <Tab> offers cartridges"
 for command in $commands; do
   options=$("$tamaro" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -o -- '^  -[^ ].*' \
     | sed 's/^  //; s/  .*//; s/ <[^>]*>//g; s/, /\n/g' | grep -vx -- -Wno-NAME)
   [ "$command" = lint ] && options+=$'\n'$(offered "lint -Wno-")
   expect "$command -" $options
 done
+
+# The program typed as "~/bin/tamaro" is asked too, and one that is not there
+# gives nothing, without a message.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin" && ln -s "$tamaro" "$scratch/bin/tamaro"
+out=$(HOME=$scratch fish --no-config -c "source '$script'; complete -C'~/bin/tamaro ve'; complete -C'~/nowhere/tamaro ve'" 2>&1 \
+  | sed 's/\t.*//')
+[ "$out" = verify ] || fail "~/bin/tamaro ve<Tab> offers [$(echo $out)], not [verify]"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures faults in the fish completion" >&2

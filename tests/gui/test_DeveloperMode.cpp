@@ -46,6 +46,10 @@ TEST(DeveloperMode, PathIsTheFirstArgumentAfterTheSwitch)
         {{" spaced.vb "}, here + QStringLiteral(" spaced.vb ")},
         {{"../up/./x.vb"}, here + QStringLiteral("../up/./x.vb")},
         {{""}, QString()},
+        {{"--"}, QString()},
+        {{"--", "-d.vb"}, here + QStringLiteral("-d.vb")},
+        {{"-d", "--", "--help"}, here + QStringLiteral("--help")},
+        {{"--", "--"}, here + QStringLiteral("--")},
     };
     for (const auto &row : rows) {
         QStringList all{QStringLiteral("tamaro-header")};

@@ -99,11 +99,56 @@ TEST(WindowCommandLine, ProgramAnswersWithoutADisplay)
         EXPECT_EQ(program.readAllStandardError(), QByteArray()) << row.word.toStdString();
     }
 
-    // An output that cannot take the text: status 1.
+    // An output that cannot take the text: status 1, and a line that says so.
     QProcess full;
     full.setProcessEnvironment(environment);
     full.setStandardOutputFile(QStringLiteral("/dev/full"));
     full.start(QStringLiteral(TAMARO_WINDOW_PATH), {QStringLiteral("--version")});
     ASSERT_TRUE(full.waitForFinished(60000));
     EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(full.readAllStandardError(), QByteArray("tamaro-header: standard output could not be written\n"));
+
+    // The window itself: one line and status 1, where Qt would abort.
+    for (const QStringList &words : {QStringList{}, QStringList{QStringLiteral("--no-such-option")}}) {
+        QProcess window;
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(TAMARO_WINDOW_PATH), words);
+        ASSERT_TRUE(window.waitForFinished(60000)) << words.join(u' ').toStdString();
+        EXPECT_EQ(window.exitStatus(), QProcess::NormalExit) << words.join(u' ').toStdString();
+        EXPECT_EQ(window.exitCode(), 1) << words.join(u' ').toStdString();
+        EXPECT_EQ(window.readAllStandardError(),
+                  WindowCommandLine::missingDisplay(environment).toUtf8() + '\n')
+            << words.join(u' ').toStdString();
+    }
+}
+
+TEST(WindowCommandLine, MissingDisplayOnTheX11PlatformAlone)
+{
+    const struct
+    {
+        const char *platform;
+        const char *display;
+        const char *wayland;
+        bool missing;
+    } rows[] = {
+        {"", "", "", true},          {"xcb", "", "", true},       {"", ":0", "", false},
+        {"xcb", ":1", "", false},    {"", "", "wayland-0", false}, {"offscreen", "", "", false},
+        {"wayland", "", "", false},  {"eglfs", "", "", false},
+    };
+    for (const auto &row : rows) {
+        QProcessEnvironment environment;
+        const auto set = [&environment](const char *name, const char *value) {
+            if (*value)
+                environment.insert(QLatin1String(name), QLatin1String(value));
+        };
+        set("QT_QPA_PLATFORM", row.platform);
+        set("DISPLAY", row.display);
+        set("WAYLAND_DISPLAY", row.wayland);
+        const QString message = WindowCommandLine::missingDisplay(environment);
+        EXPECT_EQ(!message.isEmpty(), row.missing) << row.platform << "|" << row.display << "|" << row.wayland;
+    }
+    QProcessEnvironment none;
+    EXPECT_EQ(WindowCommandLine::missingDisplay(none),
+              QStringLiteral("tamaro-header: no display to show the window on (DISPLAY is not set); "
+                             "tamaro works without one"));
 }
