@@ -497,14 +497,15 @@ int PatchCommand::make(const QString &originalPath, const QString &modifiedPath,
     const std::optional<Patch> made = Patch::read(*bytes, &problem);
     if (!m_dryRun && !writeOutput(*bytes, context))
         return ExitFileFailed;
-    const char *records = *m_format == PatchInfo::Format::Ips   ? "records"
-                          : *m_format == PatchInfo::Format::Ups ? "hunks"
-                                                                : "actions";
-    output.write(QStringLiteral("patch: %1, %2 bytes, %3 %4\n")
+    const qint64 count = made ? made->info().records : 0;
+    const char *records = *m_format == PatchInfo::Format::Ips   ? "record"
+                          : *m_format == PatchInfo::Format::Ups ? "hunk"
+                                                                : "action";
+    output.write(QStringLiteral("patch: %1, %2 bytes, %3 %4%5\n")
                      .arg(PatchInfo::formatName(*m_format))
                      .arg(bytes->size())
-                     .arg(made ? made->info().records : 0)
-                     .arg(QLatin1String(records)));
+                     .arg(count)
+                     .arg(QLatin1String(records), count == 1 ? QString() : QStringLiteral("s")));
     return ExitOk;
 }
 

@@ -1,6 +1,7 @@
 #include "PatchActions.h"
 
 #include "FileIdentity.h"
+#include "FileProblem.h"
 #include "HeaderSession.h"
 #include "ImageSource.h"
 #include "OutputFile.h"
@@ -162,8 +163,14 @@ void PatchActions::create()
             return;
         }
     }
-    const QFileInfo existing(path);
-    if (existing.exists() && !existing.isDir()
+    // What cannot take the patch (a FIFO, a device, a folder) is told before
+    // any question about replacing it.
+    const QString refused = FileProblem::saveReason(nativePath, 0);
+    if (!refused.isEmpty()) {
+        tell(name + QStringLiteral(" could not be written: ") + refused + QLatin1Char('.'), createTitle);
+        return;
+    }
+    if (QFileInfo::exists(path)
         && !ask(path + QStringLiteral(" already exists.\rDo you wish to replace it?"), createTitle))
         return;
 

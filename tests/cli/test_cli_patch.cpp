@@ -72,6 +72,11 @@ TEST_F(CliPatchTest, MakeThenApplyGivesTheModifiedImageInEachFormat)
         EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
         EXPECT_TRUE(made.outText().startsWith(QStringLiteral("patch: %1, ").arg(QString::fromLatin1(extension).toUpper())))
             << made.out.toStdString();
+        // A title edit is one IPS record or UPS hunk, told in the singular.
+        const QString counted = qstrcmp(extension, "ips") == 0   ? QStringLiteral(" 1 record\n")
+                                : qstrcmp(extension, "ups") == 0 ? QStringLiteral(" 1 hunk\n")
+                                                                 : QStringLiteral(" actions\n");
+        EXPECT_TRUE(made.outText().endsWith(counted)) << made.out.toStdString();
         EXPECT_LT(read(patch).size(), 80) << extension;
 
         const QString out = path(QStringLiteral("out.vb"));

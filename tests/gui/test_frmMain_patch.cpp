@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -271,6 +272,18 @@ void TestPatch::createRefusesTheImagesOwnFileAndNoChanges()
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("is the ROM image itself")), qPrintable(boxes[0].text));
     QCOMPARE(MainWindowFixture::readFile(file), original);
+
+    // A FIFO is told at once, with no question about replacing it, and kept.
+    const QString fifo = f.path(QStringLiteral("pipe.bps"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    f.dialogs.requests.clear();
+    f.dialogs.files.enqueue(fifo);
+    window.mnuFileCreatePatch->trigger();
+    const QList<DialogRequest> told = f.dialogs.messages();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.contains(QStringLiteral("not a regular file")), qPrintable(told[0].text));
+    QCOMPARE(told[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
 QTEST_MAIN(TestPatch)
