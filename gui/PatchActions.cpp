@@ -53,15 +53,21 @@ QString PatchActions::startFolder() const
     return m_folder.isEmpty() ? m_session.recentFiles().dialogFolder() : m_folder;
 }
 
-void PatchActions::apply()
+std::optional<QByteArray> PatchActions::shownImage()
 {
     if (!m_session.isOpen())
-        return;
-    const std::optional<QByteArray> source = m_session.document().imageWith(m_session.fields());
-    if (!source) {
+        return std::nullopt;
+    std::optional<QByteArray> image = m_session.document().imageWith(m_session.fields());
+    if (!image)
         m_session.showMessage(HeaderDocument::editMessage(HeaderDocument::EditStatus::CharacterWithoutByte));
+    return image;
+}
+
+void PatchActions::apply()
+{
+    const std::optional<QByteArray> source = shownImage();
+    if (!source)
         return;
-    }
     const QString path = m_session.dialogs().openFileName(m_session.dialogParent(), patchFilter, startFolder(), QString());
     if (path.isEmpty())
         return;
@@ -126,13 +132,9 @@ void PatchActions::apply()
 
 void PatchActions::create()
 {
-    if (!m_session.isOpen())
+    const std::optional<QByteArray> target = shownImage();
+    if (!target)
         return;
-    const std::optional<QByteArray> target = m_session.document().imageWith(m_session.fields());
-    if (!target) {
-        m_session.showMessage(HeaderDocument::editMessage(HeaderDocument::EditStatus::CharacterWithoutByte));
-        return;
-    }
     const QByteArrayView source = m_session.originalImage();
     if (source == *target) {
         tell(QStringLiteral("The image has no changes since it was opened or saved: there is nothing to make a patch of."),

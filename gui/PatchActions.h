@@ -6,7 +6,10 @@
 #ifndef PATCHACTIONS_H
 #define PATCHACTIONS_H
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class HeaderSession;
 
@@ -31,6 +34,10 @@ private:
     // A warning asking Yes or No, No the default: true for Yes.
     bool ask(const QString &text, const QString &title);
     QString startFolder() const;
+    // The image as the window shows it, its edited fields written in; nothing
+    // when none is open, or (after a box) when a field holds a character that
+    // has no header byte.
+    std::optional<QByteArray> shownImage();
 
     HeaderSession &m_session;
     // Where the last patch was chosen or written.
